@@ -1,0 +1,3 @@
+#include "rules/state.h"
+
+GameState game;

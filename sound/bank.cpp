@@ -1,0 +1,58 @@
+#include "sound/bank.h"
+
+#include "assets/sounds.h"
+#include "shell/host.h"
+
+std::array<SoundSlot, EFFECT_COUNT> sfx;
+SoundSlot stageClearTune;
+SoundSlot gameOverTune;
+
+namespace {
+
+constexpr int kInitTries = 11;
+constexpr uint32_t kRetryPauseMs = 100;
+
+void OpenSlot(SoundSlot& slot, uint32_t mode) {
+    slot.stream = FSOUND_Stream_Open(reinterpret_cast<const char*>(slot.data), mode, 0, slot.length);
+}
+
+}  // namespace
+
+int InitSound() {
+    FSOUND_SetBufferSize(50);
+    bool started = false;
+    for (int attempt = 0; attempt < kInitTries && !started; ++attempt) {
+        if (attempt > 0) {
+            Sleep(kRetryPauseMs);
+        }
+        started = FSOUND_Init(44100, 48, 2) != 0;
+    }
+    if (!started) {
+        return 0;
+    }
+    for (int i = 0; i < EFFECT_COUNT; ++i) {
+        sfx[i].data = embeddedSounds[i].data;
+    }
+    sfx[SND_LOW_TIME].length = LOW_TIME_LENGTH;
+    OpenSlot(sfx[SND_LOW_TIME], SOUND_MODE_SIGNED_BANK);
+    for (int i = 0; i < static_cast<int>(soundLength.size()); ++i) {
+        sfx[i].length = soundLength[i];
+        OpenSlot(sfx[i], SOUND_MODE_UNSIGNED_BANK);
+    }
+    gameOverTune.data = embeddedSounds[TUNE_GAME_OVER].data;
+    gameOverTune.length = GAME_OVER_TUNE_LENGTH;
+    OpenSlot(gameOverTune, SOUND_MODE_UNSIGNED_BANK);
+    stageClearTune.data = embeddedSounds[TUNE_STAGE_CLEAR].data;
+    stageClearTune.length = STAGE_CLEAR_TUNE_LENGTH;
+    OpenSlot(stageClearTune, SOUND_MODE_UNSIGNED_BANK);
+    return 1;
+}
+
+void ShutdownSound() {
+    for (SoundSlot& slot : sfx) {
+        FSOUND_Stream_Close(slot.stream);
+    }
+    FSOUND_Stream_Close(gameOverTune.stream);
+    FSOUND_Stream_Close(stageClearTune.stream);
+    FSOUND_Close();
+}
