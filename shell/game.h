@@ -1,0 +1,42 @@
+// The game side of the application shell: what every host calls.
+//
+// A host must (on its one thread):
+//  1. call GameInit(window) once, after the window exists and can be presented to;
+//  2. deliver OnTimer(id) for the timer that GameInit starts (SetTimer, id 1, 16 ms);
+//  3. on stylus press set game.penDown = 1, then call OnPenDown(x, y); on stylus
+//     move call OnPenMove(x, y); on release set game.penDown = 0 (x, y: client
+//     pixels of the 240 x 320 picture, 0..65535);
+//  4. on CMD_NEW call GameCommandNew(); on CMD_ABOUT show its about box; on
+//     CMD_EXIT or IDOK end the program;
+//  5. after the last message, call GameShutdown();
+//  6. show the picture whenever HostPresent is called.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/host.h"
+
+inline constexpr uint32_t CMD_NEW = 40010;
+inline constexpr uint32_t CMD_ABOUT = 40003;
+inline constexpr uint32_t CMD_EXIT = 40004;
+inline constexpr uint32_t IDOK = 1;
+inline constexpr uint32_t FRAME_TIMER_ID = 1;
+inline constexpr uint32_t FRAME_PERIOD_MS = 16;
+
+// Builds the back buffer and font, opens the sounds, starts the frame timer,
+// builds the combo tables, shows the title and loads the best score. Stops at
+// the first step that fails and returns 0; 1 when the game is ready.
+int GameInit(HostWindow window);
+
+// True once GameInit has succeeded (and until GameShutdown).
+bool GameReady();
+
+// The "New" command: a fresh game at stage 1 with score 0, from any state.
+// Does nothing when GameInit did not succeed, since the back buffer or the
+// sounds a game needs may be missing.
+void GameCommandNew();
+
+// Saves the best score, stops the timer, closes the sounds and frees the back
+// buffer. After a failed GameInit it releases only what was made and never
+// writes the best-score file, which was never loaded.
+void GameShutdown();

@@ -1,0 +1,18 @@
+// The best score, kept between runs in tindara.dat in the host's data folder:
+// 8 bytes, the score and a check word, both little-endian 32-bit.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint32_t SCORE_CHECK_BASE = 0x54494E44;  // "TIND"
+inline constexpr uint32_t DEFAULT_HIGH_SCORE = 100;
+inline constexpr const char* HIGH_SCORE_FILE = "tindara.dat";
+
+// Fills game.highScore from the file, or DEFAULT_HIGH_SCORE when there is no
+// valid file (missing, short, or with a check word that does not match).
+void LoadHighScore();
+
+// Writes game.highScore. The new file is written beside the old one and then
+// renamed over it, so a failed or interrupted save leaves the old file whole.
+// Failures are silent.
+void SaveHighScore();
