@@ -1,0 +1,23 @@
+// Writes the converted art as one C++ source file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ArtData {
+    std::vector<uint16_t> tiles;
+    std::vector<uint8_t> wordGlyphs;
+    std::vector<uint8_t> digitGlyphs;
+    std::vector<uint8_t> bannerGlyphs;
+    std::vector<uint8_t> stageClear;
+    std::vector<uint8_t> gameOver;
+    std::vector<char> font;
+    std::vector<uint32_t> icon;
+};
+
+// sources: the files the data came from, as they should be named in the
+// header comment; provisional: those replaced by stand-ins.
+bool WriteArtSource(const std::string& path, const ArtData& art,
+                    const std::vector<std::string>& sources,
+                    const std::vector<std::string>& provisional, std::string& error);
