@@ -1,1 +1,63 @@
 #include "shell/game.h"
+
+#include "render/framebuffer.h"
+#include "rules/cards.h"
+#include "rules/settle.h"
+#include "rules/stage.h"
+#include "rules/state.h"
+#include "shell/highscore.h"
+#include "sound/bank.h"
+
+namespace {
+
+// What GameInit got as far as making, so that shutdown after a failed start
+// releases only that and never overwrites the stored best score.
+bool frameBufferMade = false;
+bool soundOpened = false;
+bool gameReady = false;
+
+}  // namespace
+
+int GameInit(HostWindow window) {
+    game.window = window;
+    if (CreateFrameBuffer(window, &frameBuffer) == 0) {
+        return 0;
+    }
+    frameBufferMade = true;
+    if (InitSound() == 0) {
+        return 0;
+    }
+    soundOpened = true;
+    SetTimer(window, FRAME_TIMER_ID, FRAME_PERIOD_MS);
+    BuildComboMasks();
+    ResetToTitle();
+    LoadHighScore();
+    gameReady = true;
+    return 1;
+}
+
+bool GameReady() { return gameReady; }
+
+void GameCommandNew() {
+    if (!gameReady) {
+        return;
+    }
+    ResetToTitle();
+    StartGame();
+}
+
+void GameShutdown() {
+    if (gameReady) {
+        SaveHighScore();
+        KillTimer(game.window, FRAME_TIMER_ID);
+    }
+    if (soundOpened) {
+        ShutdownSound();
+    }
+    if (frameBufferMade) {
+        DestroyFrameBuffer(&frameBuffer);
+    }
+    gameReady = false;
+    soundOpened = false;
+    frameBufferMade = false;
+}

@@ -1,0 +1,128 @@
+#include "play/fall.h"
+
+#include "play/hud.h"
+#include "render/draw.h"
+#include "render/framebuffer.h"
+#include "rules/moves.h"
+#include "rules/resolve.h"
+#include "rules/stage.h"
+#include "rules/state.h"
+#include "sound/bank.h"
+
+namespace {
+
+constexpr int kBoardX = 4;
+constexpr int kBoardY = 4;
+constexpr int kCellWidth = 24;
+constexpr int kCellHeight = 32;
+constexpr int kFlashFrames = 25;
+constexpr int kFlashDarken = 8;
+constexpr int kFallFrames = 5;
+constexpr int kFallStep = 8;  // pixels a frame
+
+uint16_t* CellPixel(int col, int row, int yOffset) {
+    return frameBuffer.pixels + (kBoardY + kCellHeight * row + yOffset) * 240 + kBoardX +
+           kCellWidth * col;
+}
+
+void DrawSpawnRow() {
+    for (Card& card : game.spawnRow) {
+        card = RandomCard();
+    }
+}
+
+bool BoardHasGap() {
+    for (Card card : game.board) {
+        if (card == CARD_EMPTY) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void AnimateFlash() {
+    for (int col = 0; col < BOARD_COLUMNS; ++col) {
+        for (int row = 0; row < BOARD_ROWS; ++row) {
+            if (game.marks[CellIndex(col, row)] != 0) {
+                DrawTileDimmed(game.board[CellIndex(col, row)], kFlashDarken,
+                               CellPixel(col, row, 0));
+            }
+        }
+    }
+    game.flashFrame += 1;
+    if (game.flashFrame < kFlashFrames) {
+        return;
+    }
+    game.flashFrame = 0;
+    game.flags = (game.flags & ~PF_FLASHING) | PF_FALLING;
+    game.fallFrame = 0;
+    DrawSpawnRow();
+    for (int col = 0; col < BOARD_COLUMNS; ++col) {
+        for (int row = 0; row < BOARD_ROWS; ++row) {
+            if (game.marks[CellIndex(col, row)] != 0) {
+                game.board[CellIndex(col, row)] = CARD_EMPTY;
+            }
+        }
+    }
+    DrawBoard();
+}
+
+void AnimateFall() {
+    const int f = game.fallFrame;
+    if (f == 0) {
+        FSOUND_Stream_Stop(sfx[SND_FALL].stream);
+        FSOUND_Stream_Play(SND_FALL, sfx[SND_FALL].stream);
+    }
+    for (int row = BOARD_ROWS - 1; row >= 0; --row) {
+        for (int col = 0; col < BOARD_COLUMNS; ++col) {
+            if (game.board[CellIndex(col, row)] != CARD_EMPTY) {
+                continue;
+            }
+            for (int above = row - 1; above >= 0; --above) {
+                const Card card = game.board[CellIndex(col, above)];
+                if (card != CARD_EMPTY) {
+                    DrawTile(card, CellPixel(col, above, kFallStep * f));
+                }
+            }
+            DrawTileClipped(game.spawnRow[col], kBoardX + kCellWidth * col, kFallStep * f - 28,
+                            frameBuffer.pixels);
+        }
+    }
+    game.fallFrame += 1;
+    if (game.fallFrame < kFallFrames) {
+        return;
+    }
+    game.flags &= ~PF_FALLING;
+    game.fallFrame = 0;
+    for (int row = BOARD_ROWS - 1; row >= 0; --row) {
+        for (int col = 0; col < BOARD_COLUMNS; ++col) {
+            Card& cell = game.board[CellIndex(col, row)];
+            if (cell != CARD_EMPTY) {
+                continue;
+            }
+            if (row == 0) {
+                cell = game.spawnRow[col];
+            } else {
+                Card& above = game.board[CellIndex(col, row - 1)];
+                cell = above;
+                above = CARD_EMPTY;
+            }
+        }
+    }
+    DrawSpawnRow();
+    if (BoardHasGap()) {
+        game.flags |= PF_FALLING;
+        return;
+    }
+    if (ResolveMatches(game.reshuffled == 0 ? 1 : 0) != 0) {
+        game.flags |= PF_FLASHING;
+        game.flashFrame = 0;
+        return;
+    }
+    game.inputLocked = 0;
+    DrawBoard();
+    CountMoves();
+    game.reshuffled = 0;
+}

@@ -1,0 +1,86 @@
+#include "play/stage_end.h"
+
+#include <cstdio>
+
+#include "assets/art.h"
+#include "play/hud.h"
+#include "render/draw.h"
+#include "render/font.h"
+#include "render/framebuffer.h"
+#include "rules/moves.h"
+#include "rules/settle.h"
+#include "rules/stage.h"
+#include "rules/state.h"
+#include "shell/highscore.h"
+#include "sound/bank.h"
+
+namespace {
+
+constexpr int kStageClearFrames = 200;  // the sequence ends in the frame after
+constexpr int kBonusFrame = 100;
+constexpr int kGameOverFrames = 400;
+constexpr uint16_t kStageClearColour = 0xFD0A;
+constexpr uint16_t kGameOverColour = 0xFA8A;
+constexpr uint16_t kWhite = 0xFFFF;
+
+char lineText[256];
+
+uint16_t* At(int x, int y) { return frameBuffer.pixels + y * 240 + x; }
+
+int PulseAlpha(int frame) { return 16 + frame % 16; }
+
+}  // namespace
+
+void StageClearTick() {
+    const int32_t bonus = game.timeLeft >> 1;
+    if (game.stageEndTicks == 0) {
+        FSOUND_StopSound(SND_LOW_TIME);
+        FSOUND_Stream_Play(TUNE_STAGE_CLEAR, stageClearTune.stream);
+        FSOUND_SetVolume(TUNE_STAGE_CLEAR, STAGE_CLEAR_TUNE_VOLUME);
+    }
+    game.boardDim = 12;
+    DrawBoard();
+    game.stageEndTicks += 1;
+    const int n = game.stageEndTicks;
+    DrawMask(40, 120, STAGE_CLEAR_CAPTION_WIDTH, CAPTION_HEIGHT, kStageClearColour, PulseAlpha(n),
+             frameBuffer.pixels, stageClearCaption.data());
+    std::snprintf(lineText, sizeof lineText, "Time Bonus : %d", bonus);
+    DrawText(lineText, kWhite, At(60, 160));
+    if (n == kBonusFrame) {
+        game.score += static_cast<uint32_t>(bonus);
+        DrawHud();
+    }
+    if (n > kStageClearFrames) {
+        FSOUND_StopSound(TUNE_STAGE_CLEAR);
+        game.flags &= ~PF_STAGE_CLEAR;
+        game.stageEndTicks = 0;
+        game.stage += 1;
+        StartGame();
+    }
+}
+
+void GameOverTick() {
+    if (FSOUND_IsPlaying(SND_LOW_TIME) != 0) {
+        FSOUND_StopSound(SND_LOW_TIME);
+    }
+    if (game.gameOverTicks == 0) {
+        FSOUND_Stream_Play(TUNE_GAME_OVER, gameOverTune.stream);
+    }
+    game.boardDim = 12;
+    DrawBoard();
+    ShowMoves();
+    game.gameOverTicks += 1;
+    const int n = game.gameOverTicks;
+    DrawMask(60, 120, GAME_OVER_CAPTION_WIDTH, CAPTION_HEIGHT, kGameOverColour, PulseAlpha(n),
+             frameBuffer.pixels, gameOverCaption.data());
+    std::snprintf(lineText, sizeof lineText, "Your score : %u", game.score);
+    DrawText(lineText, kWhite, At(60, 160));
+    if (n > kGameOverFrames) {
+        if (game.score > game.highScore) {
+            game.highScore = game.score;
+        }
+        FSOUND_StopSound(TUNE_GAME_OVER);
+        SaveHighScore();
+        ResetToTitle();
+    }
+}

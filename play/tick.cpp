@@ -1,0 +1,69 @@
+#include "play/tick.h"
+
+#include <cstring>
+
+#include "play/fall.h"
+#include "play/hud.h"
+#include "play/labels.h"
+#include "play/stage_end.h"
+#include "play/swap.h"
+#include "play/title.h"
+#include "render/framebuffer.h"
+#include "rules/moves.h"
+#include "rules/state.h"
+#include "shell/game.h"
+
+void OnTimer(uint32_t timerId) {
+    if (timerId == FRAME_TIMER_ID) {
+        GameTick();
+    }
+}
+
+// Every step tests game.flags afresh, so a step that starts the next state
+// lets that state's first frame run in the same tick.
+void GameTick() {
+    if ((game.flags & PF_TITLE) != 0) {
+        DrawTitleScreen();
+        PresentFrame();
+        return;
+    }
+    std::memset(frameBuffer.pixels, 0, 240 * 320 * sizeof(uint16_t));
+    if ((game.flags & (PF_STAGE_CLEAR | PF_TIME_UP)) != 0) {
+        if ((game.flags & PF_STAGE_CLEAR) != 0) {
+            StageClearTick();
+        }
+    } else {
+        DrawBoard();
+        if ((game.flags & PF_TAP) != 0) {
+            HandleTap(game.penX, game.penY);
+            game.flags &= ~PF_TAP;
+        }
+        if ((game.flags & PF_DRAG) != 0) {
+            HandleDrag(game.penX, game.penY);
+        }
+        if ((game.flags & PF_SELECTED) != 0) {
+            DrawCursor();
+        }
+        if (game.swapPhase != 0) {
+            AnimateSwap(game.swapPhase);
+        }
+        if ((game.flags & PF_FALLING) == 0 && (game.flags & PF_FLASHING) != 0) {
+            AnimateFlash();
+        }
+        if ((game.flags & PF_FALLING) != 0) {
+            AnimateFall();
+        }
+    }
+    UpdateLabels();
+    DrawHud();
+    if ((game.flags & (PF_STAGE_CLEAR | PF_TIME_UP)) == 0) {
+        UpdateTimeBar();
+    }
+    if ((game.flags & PF_FALLING) == 0) {
+        ReshuffleIfStuck();
+    }
+    if ((game.flags & PF_TIME_UP) != 0) {
+        GameOverTick();
+    }
+    PresentFrame();
+}

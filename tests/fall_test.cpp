@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "play/fall.h"
+#include "rules/stage.h"
+#include "sound/bank.h"
+#include "tests/fakehost/fake_host.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using Fall = GameTest;
+
+// Runs AnimateFall for one whole pass of five frames.
+void RunPass() {
+    for (int f = 0; f < 5; ++f) {
+        AnimateFall();
+    }
+}
+
+TEST_F(Fall, TwoGapsInAColumnTakeTwoPasses) {
+    StartQuietPlay();
+    std::array<Card, 8> column{};
+    for (int row = 0; row < 8; ++row) {
+        column[row] = game.board[CellIndex(2, row)];
+    }
+    game.board[CellIndex(2, 3)] = CARD_EMPTY;
+    game.board[CellIndex(2, 5)] = CARD_EMPTY;
+    game.spawnRow[2] = 47;
+    game.flags |= PF_FALLING;
+    game.fallFrame = 0;
+    RunPass();
+    EXPECT_EQ(game.board[CellIndex(2, 0)], 47);
+    EXPECT_EQ(game.board[CellIndex(2, 1)], column[0]);
+    EXPECT_EQ(game.board[CellIndex(2, 2)], column[1]);
+    EXPECT_EQ(game.board[CellIndex(2, 3)], column[2]);
+    EXPECT_EQ(game.board[CellIndex(2, 4)], CARD_EMPTY);
+    EXPECT_EQ(game.board[CellIndex(2, 5)], column[4]);
+    EXPECT_EQ(game.board[CellIndex(2, 6)], column[6]);
+    EXPECT_EQ(game.board[CellIndex(2, 7)], column[7]);
+    EXPECT_NE(game.flags & PF_FALLING, 0u);
+    RunPass();
+    for (int row = 0; row < 8; ++row) {
+        EXPECT_NE(game.board[CellIndex(2, row)], CARD_EMPTY) << "row " << row;
+    }
+    EXPECT_EQ(game.flags & PF_FALLING, 0u);
+}
+
+TEST_F(Fall, GapInRowZeroIsFilledFromTheSpawnRow) {
+    StartQuietPlay();
+    const auto before = game.board;
+    game.board[CellIndex(6, 0)] = CARD_EMPTY;
+    game.spawnRow[6] = 46;
+    game.flags |= PF_FALLING;
+    RunPass();
+    auto expected = before;
+    expected[CellIndex(6, 0)] = 46;
+    EXPECT_EQ(game.board, expected);
+}
+
+TEST_F(Fall, EveryPassRestartsTheFallSoundAndRedrawsTheSpawnRow) {
+    StartQuietPlay();
+    game.board[CellIndex(0, 4)] = CARD_EMPTY;
+    game.board[CellIndex(0, 6)] = CARD_EMPTY;
+    game.flags |= PF_FALLING;
+    const auto spawnBefore = game.spawnRow;
+    RunPass();
+    EXPECT_NE(game.spawnRow, spawnBefore);  // all eight redrawn (the pool is 14 cards)
+    RunPass();
+    int fallStream = -1;
+    for (const AudioCall& call : FakeAudioCalls()) {
+        if (call.name == "FSOUND_Stream_Play" && call.channel == SND_FALL) {
+            fallStream = call.stream;
+        }
+    }
+    std::vector<std::string> fallCalls;
+    for (const AudioCall& call : FakeAudioCalls()) {
+        if (call.stream == fallStream || call.channel == SND_FALL) {
+            fallCalls.push_back(call.name);
+        }
+    }
+    EXPECT_EQ(fallCalls, (std::vector<std::string>{"FSOUND_Stream_Stop", "FSOUND_Stream_Play",
+                                                   "FSOUND_Stream_Stop", "FSOUND_Stream_Play"}));
+}
+
+TEST_F(Fall, FlashDarkensTheMarkedCellsFor25Frames) {
+    StartQuietPlay();
+    game.marks.fill(0);
+    game.marks[CellIndex(1, 1)] = 1;
+    game.flags |= PF_FLASHING;
+    game.flashFrame = 0;
+    int flashFrames = 0;
+    while ((game.flags & PF_FLASHING) != 0 && flashFrames < 30) {
+        RunFrame();
+        ++flashFrames;
+    }
+    EXPECT_EQ(flashFrames, 25);
+    // The last flash frame also emptied the cell and started the fall.
+    EXPECT_NE(game.flags & PF_FALLING, 0u);
+    EXPECT_EQ(game.fallFrame, 1);
+}
+
+TEST_F(Fall, RunsAfterAReshuffleClearWithoutScore) {
+    StartQuietPlay();
+    game.score = 40;
+    game.timeLeft = 100;
+    game.remain = 60;
+    game.labels = {};
+    game.hintMonthCount = 0;
+    game.hintComboCount = 0;
+    // Every refill card is of one month: the refill makes runs.
+    game.monthCount = 1;
+    game.kindCount = 1;
+    game.monthOrder[0] = 7;
+    game.kindOrder[0] = 2;
+    RunFrame();
+    ASSERT_EQ(game.reshuffled, 1);
+    FakeAudioClearCalls();
+    for (int i = 0; i < 2000 && game.reshuffled != 0; ++i) {
+        RunFrame();
+        // Three passes bring month-7 cards into the top three rows; then put
+        // the pool back so that the board can settle.
+        if (i == 15) {
+            game.monthCount = 7;
+            game.kindCount = 2;
+        }
+    }
+    EXPECT_EQ(game.reshuffled, 0);
+    EXPECT_EQ(game.score, 40u);
+    EXPECT_EQ(game.remain, 60);
+    for (const FloatLabel& label : game.labels) {
+        EXPECT_EQ(label.x, 0);
+    }
+    for (int channel : PlayedChannels()) {
+        EXPECT_EQ(channel, SND_FALL);
+    }
+}
+
+}  // namespace

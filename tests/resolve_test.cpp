@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rules/resolve.h"
+#include "sound/bank.h"
+#include "tests/fakehost/fake_host.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// Channels of the sounds started, in order.
+
+std::vector<const FloatLabel*> LiveLabels() {
+    std::vector<const FloatLabel*> live;
+    for (const FloatLabel& label : game.labels) {
+        if (label.x != 0) {
+            live.push_back(&label);
+        }
+    }
+    return live;
+}
+
+class Resolve : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetWorld();
+        FillQuietBoard();
+        game.remain = 60;
+        game.timeLeft = 100;
+        game.score = 0;
+    }
+};
+
+TEST_F(Resolve, QuietBoardMarksNothing) {
+    EXPECT_EQ(ResolveMatches(1), 0);
+    EXPECT_EQ(game.score, 0u);
+    EXPECT_EQ(game.timeLeft, 100);
+    EXPECT_TRUE(PlayedChannels().empty());
+    EXPECT_TRUE(LiveLabels().empty());
+}
+
+TEST_F(Resolve, RowRunOfThree) {
+    PutRow(2, 3, {30, 30, 31});  // month 7, absent from row 2 of the quiet board
+    EXPECT_EQ(ResolveMatches(1), 3);
+    EXPECT_EQ(game.newlyCleared, 3u);
+    EXPECT_EQ(game.score, 3u);
+    EXPECT_EQ(game.timeLeft, 110);
+    EXPECT_EQ(game.remain, 57);
+    for (int col = 3; col <= 5; ++col) {
+        EXPECT_EQ(game.marks[CellIndex(col, 2)], 1);
+    }
+    const auto labels = LiveLabels();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->x, 24 * 3 + 12 * 3 - 6);
+    EXPECT_EQ(labels[0]->y, 32 * 2 + 8);
+    EXPECT_EQ(labels[0]->colour, 0xFE16);
+    EXPECT_EQ(labels[0]->style, LABEL_DIGITS);
+    EXPECT_EQ(labels[0]->risePeriod, 2);
+    EXPECT_STREQ(labels[0]->text, "3");
+    EXPECT_EQ(game.labels[BANNER_SLOT].x, 0);
+    EXPECT_EQ(PlayedChannels(), std::vector<int>{SND_CLEAR});
+}
+
+TEST_F(Resolve, RunOfFourCountsTwice) {
+    PutRow(2, 3, {30, 30, 31, 30});
+    ResolveMatches(1);
+    EXPECT_EQ(game.score, 8u);
+    const auto labels = LiveLabels();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_STREQ(labels[0]->text, "4");
+    EXPECT_EQ(labels[0]->colour, 0xFFD0);
+}
+
+TEST_F(Resolve, CrossingRunsGetTheBanner) {
+    // Row 4 columns 1..3 and column 2 rows 3..5 of month 7, crossing at (2, 4).
+    PutRow(4, 1, {30, 30, 30});
+    PutColumn(2, 3, {31, 30, 31});
+    EXPECT_EQ(ResolveMatches(1), 5);
+    EXPECT_EQ(game.score, 10u);
+    EXPECT_EQ(game.timeLeft, 120);
+    EXPECT_EQ(game.remain, 55);
+    int digitLabels = 0;
+    for (const FloatLabel* label : LiveLabels()) {
+        if (label->style == LABEL_DIGITS) {
+            ++digitLabels;
+            EXPECT_STREQ(label->text, "3");
+        }
+    }
+    EXPECT_EQ(digitLabels, 2);
+    const FloatLabel& banner = game.labels[BANNER_SLOT];
+    EXPECT_EQ(banner.x, 56);
+    EXPECT_EQ(banner.y, 96);
+    EXPECT_EQ(banner.colour, 0xA51F);
+    EXPECT_EQ(banner.style, LABEL_BANNER);
+    EXPECT_EQ(banner.risePeriod, 1);
+}
+
+TEST_F(Resolve, ComboOfPoetryRibbons) {
+    PutRow(5, 2, {1, 5, 9});
+    EXPECT_EQ(ResolveMatches(1), 6);
+    EXPECT_EQ(game.score, 25u);
+    EXPECT_EQ(game.timeLeft, 120);
+    EXPECT_EQ(game.remain, 60);
+    EXPECT_EQ(game.newlyCleared, 0u);
+    const auto labels = LiveLabels();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->style, 4);
+    EXPECT_EQ(labels[0]->colour, 0xF904);
+    EXPECT_EQ(labels[0]->x, 24 * 3 - 8);  // over the run's second cell
+    EXPECT_EQ(labels[0]->y, 32 * 5 + 12);
+    EXPECT_EQ(PlayedChannels(), (std::vector<int>{SND_COMBO, SND_CLEAR}));
+}
+
+struct BrightCase {
+    std::vector<int> cards;
+    uint32_t score;
+    uint16_t style;
+};
+
+TEST_F(Resolve, BrightsByLength) {
+    const BrightCase cases[] = {
+        {{0, 8, 28}, 10, 0}, {{0, 8, 28, 40}, 110, 1}, {{0, 8, 28, 40, 44}, 510, 2}};
+    for (const BrightCase& c : cases) {
+        SetUp();
+        FakeAudioClearCalls();
+        for (size_t i = 0; i < c.cards.size(); ++i) {
+            game.board[CellIndex(static_cast<int>(i), 6)] = static_cast<Card>(c.cards[i]);
+        }
+        ResolveMatches(1);
+        EXPECT_EQ(game.score, c.score) << c.cards.size() << " brights";
+        EXPECT_EQ(game.timeLeft, 120);
+        const auto labels = LiveLabels();
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_EQ(labels[0]->style, c.style);
+        EXPECT_EQ(labels[0]->colour, 0xE7FC);
+        EXPECT_EQ(PlayedChannels(), (std::vector<int>{SND_COMBO_CAT1, SND_CLEAR}));
+    }
+}
+
+TEST_F(Resolve, FourOverlappingRibbonRuns) {
+    PutRow(0, 0, {1, 5, 9, 1, 5, 9});
+    game.timeLeft = 0;
+    ResolveMatches(1);
+    EXPECT_EQ(game.score, 100u);
+    EXPECT_EQ(game.timeLeft, 80);
+    std::vector<int> xs;
+    for (const FloatLabel* label : LiveLabels()) {
+        if (label->style == 4) {
+            xs.push_back(label->x);
+        }
+    }
+    EXPECT_EQ(xs, (std::vector<int>{16, 40, 64, 88}));
+    EXPECT_EQ(game.labels[BANNER_SLOT].style, LABEL_BANNER);
+    EXPECT_EQ(game.labels[BANNER_SLOT].x, 56);
+}
+
+TEST_F(Resolve, ComboMarkedFirstCountsOnlyTheMonthRunsFreshCells) {
+    // Ribbons 1, 5, 9 in row 0; two more cards of month 1 under card 5.
+    PutRow(0, 0, {1, 5, 9});
+    PutColumn(1, 1, {6, 7, 46});  // the quiet board's month 1 at (1, 3) would lengthen the run
+    ResolveMatches(1);
+    EXPECT_EQ(game.newlyCleared, 2u);
+    EXPECT_EQ(game.score, 27u);
+    EXPECT_EQ(game.remain, 58);
+    EXPECT_EQ(game.timeLeft, 130);
+    // The cell of both runs ends with the mark of the last run through it:
+    // (1, 0) is visited for its month run and then its combo run.
+    EXPECT_EQ(game.marks[CellIndex(1, 0)], 2);
+    EXPECT_EQ(game.marks[CellIndex(1, 1)], 1);
+    EXPECT_EQ(game.marks[CellIndex(0, 0)], 2);
+}
+
+TEST_F(Resolve, WithoutScoringOnlyMarks) {
+    PutRow(4, 1, {30, 30, 30});
+    PutColumn(2, 3, {31, 30, 31});
+    PutRow(7, 0, {1, 5, 9});
+    game.timeLeft = 150;
+    EXPECT_EQ(ResolveMatches(0), 5 + 6);
+    EXPECT_EQ(game.newlyCleared, 0u);
+    EXPECT_EQ(game.score, 0u);
+    EXPECT_EQ(game.remain, 60);
+    EXPECT_EQ(game.timeLeft, 150);
+    EXPECT_TRUE(LiveLabels().empty());
+    EXPECT_TRUE(PlayedChannels().empty());
+}
+
+TEST_F(Resolve, QuotaTestRunsEvenWithoutScoring) {
+    game.remain = 0;
+    EXPECT_EQ(ResolveMatches(0), 0);
+    EXPECT_NE(game.flags & PF_STAGE_CLEAR, 0u);
+}
+
+TEST_F(Resolve, TimeIsCappedAfterThePass) {
+    PutRow(4, 1, {30, 30, 30});
+    PutColumn(2, 3, {31, 30, 31});
+    game.timeLeft = 155;
+    ResolveMatches(1);
+    EXPECT_EQ(game.timeLeft, 160);
+}
+
+TEST_F(Resolve, QuotaNeverGoesBelowZero) {
+    PutRow(4, 1, {30, 30, 30});
+    PutColumn(2, 3, {31, 30, 31});
+    game.remain = 2;
+    ResolveMatches(1);
+    EXPECT_EQ(game.remain, 0);
+    EXPECT_NE(game.flags & PF_STAGE_CLEAR, 0u);
+    EXPECT_EQ(game.score, 10u);
+}
+
+TEST_F(Resolve, TotalWeighsComboMarksDouble) {
+    PutRow(2, 0, {30, 30, 30});
+    PutRow(6, 4, {13, 17, 25});
+    EXPECT_EQ(ResolveMatches(1), 9);
+}
+
+}  // namespace
