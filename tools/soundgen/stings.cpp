@@ -47,7 +47,7 @@ Track RenderComboBirds(int rate, int frames) {
     for (const Chirp& c : chirps) {
         AddNote(track, {.start = c.start, .gate = c.length * 0.6, .freq = c.to, .glideFrom = c.from,
                         .glideTime = c.length, .attack = 0.004, .release = c.length * 0.4,
-                        .gain = 0.28},
+                        .gain = 0.2},
                 pure);
     }
     return track;
