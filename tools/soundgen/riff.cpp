@@ -91,7 +91,7 @@ Bytes DisplayBody(const WaveLayout& layout) {
 
 std::vector<uint8_t> BuildWave(const WaveLayout& layout, const std::vector<uint8_t>& sampleBytes,
                                uint32_t fileBytes, std::string* error) {
-    // First pass without the filler tells how much room is left for it.
+    // A first pass with an empty filler tells how much room is left for it.
     auto assemble = [&](size_t junkBody) {
         Bytes body;
         PutTag(body, "WAVE");

@@ -61,7 +61,7 @@ Track RenderCombo(int rate, int frames) {
     const int notes[] = {A4, E5, A5};
     for (int i = 0; i < 3; ++i) {
         const bool last = i == 2;
-        AddNote(track, {.start = 0.045 * i, .gate = last ? 0.05 : 0.05, .freq = Pitch(notes[i]),
+        AddNote(track, {.start = 0.045 * i, .gate = 0.05, .freq = Pitch(notes[i]),
                         .glideFrom = Pitch(notes[i] - 1), .glideTime = 0.012, .attack = 0.002,
                         .release = last ? 0.075 : 0.05, .decay = 9, .gain = last ? 0.75 : 0.6},
                 pluck);
