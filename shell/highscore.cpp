@@ -73,14 +73,22 @@ void LoadHighScore() {
         got += static_cast<size_t>(n);
     }
     close(fd);
-    if (got < sizeof bytes) {
-        return;
-    }
-    const uint32_t score = ReadLittleEndian(bytes);
-    const uint32_t check = ReadLittleEndian(bytes + 4);
-    if (check == SCORE_CHECK_BASE - score) {
+    uint32_t score = 0;
+    if (DecodeHighScore(bytes, got, &score)) {
         game.highScore = score;
     }
+}
+
+bool DecodeHighScore(const uint8_t* bytes, size_t count, uint32_t* score) {
+    if (count < 8) {
+        return false;
+    }
+    const uint32_t stored = ReadLittleEndian(bytes);
+    if (ReadLittleEndian(bytes + 4) != SCORE_CHECK_BASE - stored) {
+        return false;
+    }
+    *score = stored;
+    return true;
 }
 
 void SaveHighScore() {

@@ -2,6 +2,7 @@
 // 8 bytes, the score and a check word, both little-endian 32-bit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr uint32_t SCORE_CHECK_BASE = 0x54494E44;  // "TIND"
@@ -11,6 +12,10 @@ inline constexpr const char* HIGH_SCORE_FILE = "tindara.dat";
 // Fills game.highScore from the file, or DEFAULT_HIGH_SCORE when there is no
 // valid file (missing, short, or with a check word that does not match).
 void LoadHighScore();
+
+// The score held by the first bytes of a best-score file: true with *score
+// set when there are at least 8 bytes and the check word matches.
+bool DecodeHighScore(const uint8_t* bytes, size_t count, uint32_t* score);
 
 // Writes game.highScore. The new file is written beside the old one and then
 // renamed over it, so a failed or interrupted save leaves the old file whole.
