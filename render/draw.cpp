@@ -1,0 +1,171 @@
+#include "render/draw.h"
+
+#include <cstring>
+
+#include "render/art_places.h"
+#include "render/colour.h"
+#include "render/framebuffer.h"
+#include "render/screen.h"
+
+namespace {
+
+constexpr int TILE_W = 24;
+constexpr int TILE_H = 32;
+constexpr int TILE_SIZE = TILE_W * TILE_H;
+constexpr int WORD_W = 48;
+constexpr int WORD_H = 24;
+constexpr int DIGIT_SIZE = 16;
+constexpr int BANNER_W = 96;
+constexpr int BANNER_H = 28;
+
+constexpr uint8_t INK = 255;
+constexpr uint8_t SHADOW = 0;
+
+const uint16_t* TileSource(int tile) {
+    return currentFrameBuffer->tileSheet + tile * TILE_SIZE;
+}
+
+// One row of a mask: ink blends colour in, shadow blends shadow in, any other
+// cell keeps the pixel. Written as a select with an unconditional store so the
+// row loop vectorises; a kept pixel is stored back unchanged.
+inline void BlendMaskRow(const uint8_t* cells, uint16_t* row, int width, uint16_t colour,
+                         uint16_t shadow, int alpha) {
+    for (int c = 0; c < width; ++c) {
+        const uint8_t cell = cells[c];
+        const uint16_t p = row[c];
+        const uint16_t ink = BlendRGB565(colour, p, alpha);
+        const uint16_t dark = BlendRGB565(shadow, p, alpha);
+        row[c] = cell == INK ? ink : (cell == SHADOW ? dark : p);
+    }
+}
+
+template <int W, int H>
+void BlendShadowedMask(const uint8_t* mask, uint16_t* dst, uint16_t colour, uint16_t shadow,
+                       int alpha) {
+    for (int r = 0; r < H; ++r) {
+        BlendMaskRow(mask + r * W, dst + r * SCREEN_WIDTH, W, colour, shadow, alpha);
+    }
+}
+
+}  // namespace
+
+void DrawTile(int tile, uint16_t* dst) {
+    const uint16_t* src = TileSource(tile);
+    for (int r = 0; r < TILE_H; ++r) {
+        std::memcpy(dst, src, TILE_W * sizeof(uint16_t));
+        src += TILE_W;
+        dst += SCREEN_WIDTH;
+    }
+}
+
+void DrawTileDimmed(int tile, int k, uint16_t* dst) {
+    const uint16_t* src = TileSource(tile);
+    for (int r = 0; r < TILE_H; ++r) {
+        for (int c = 0; c < TILE_W; ++c) {
+            dst[c] = DarkenRGB565(src[c], k);
+        }
+        src += TILE_W;
+        dst += SCREEN_WIDTH;
+    }
+}
+
+void DrawCellFrame(int col, int row, uint16_t colour, uint16_t* pixels) {
+    // The face is 23 x 31; the frame covers its two outermost rings.
+    constexpr int FACE_W = TILE_W - 1;
+    constexpr int FACE_H = TILE_H - 1;
+    uint16_t* origin =
+        pixels + (BOARD_Y + CELL_HEIGHT * row) * SCREEN_WIDTH + BOARD_X + CELL_WIDTH * col;
+    for (int i = 0; i < FACE_W; ++i) {
+        origin[i] = colour;
+        origin[SCREEN_WIDTH + i] = colour;
+        origin[(FACE_H - 2) * SCREEN_WIDTH + i] = colour;
+        origin[(FACE_H - 1) * SCREEN_WIDTH + i] = colour;
+    }
+    for (int j = 0; j < FACE_H; ++j) {
+        uint16_t* line = origin + j * SCREEN_WIDTH;
+        line[0] = colour;
+        line[1] = colour;
+        line[FACE_W - 2] = colour;
+        line[FACE_W - 1] = colour;
+    }
+}
+
+void DrawTileClipped(int tile, int x, int y, uint16_t* pixels) {
+    const int startX = x >= 0 ? x : 0;
+    const int startY = y >= 0 ? y : 0;
+    const int skipX = x < 0 ? -x : 0;
+    const int skipY = y < 0 ? -y : 0;
+    if (startX >= SCREEN_WIDTH || startY >= SCREEN_HEIGHT) {
+        return;
+    }
+    int width = TILE_W - skipX;
+    if (width + startX >= SCREEN_WIDTH) {
+        width = SCREEN_WIDTH - startX;
+    }
+    int rows = TILE_H - skipY;
+    if (rows + startY >= SCREEN_HEIGHT) {
+        rows = SCREEN_HEIGHT - startY;
+    }
+    if (width <= 0 || rows <= 0) {
+        return;
+    }
+    const uint16_t* src = TileSource(tile) + skipY * TILE_W + skipX;
+    uint16_t* dst = pixels + startY * SCREEN_WIDTH + startX;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < width; ++c) {
+            // 0 is the colour key; a kept pixel is stored back unchanged.
+            const uint16_t v = src[c];
+            dst[c] = v != 0 ? v : dst[c];
+        }
+        src += TILE_W;
+        dst += SCREEN_WIDTH;
+    }
+}
+
+void DrawDigitGlyph(char ch, uint16_t colour, int alpha, uint16_t* dst) {
+    if (ch < '0' || ch > '9') {
+        return;
+    }
+    const uint8_t* mask = maskPlaces.digitGlyphs + (ch - '0') * DIGIT_SIZE * DIGIT_SIZE;
+    BlendShadowedMask<DIGIT_SIZE, DIGIT_SIZE>(mask, dst, colour, 0x0000, alpha);
+}
+
+void DrawDigitString(int x, int y, const char* text, uint16_t colour, int alpha, uint16_t* pixels) {
+    uint16_t* pen = pixels + y * SCREEN_WIDTH + x;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            DrawDigitGlyph(*p, colour, alpha, pen);
+            pen += DIGIT_ADVANCE;
+        }
+    }
+}
+
+void DrawWordGlyph(int x, int y, int index, uint16_t colour, int alpha, uint16_t* pixels) {
+    // The ribbon words sit on a white shadow, the others on black.
+    const uint16_t shadow = (index >= 4 && index <= 6) ? 0xFFFF : 0x0000;
+    const uint8_t* mask = maskPlaces.wordGlyphs + index * WORD_W * WORD_H;
+    BlendShadowedMask<WORD_W, WORD_H>(mask, pixels + y * SCREEN_WIDTH + x, colour, shadow, alpha);
+}
+
+void DrawBanner(int x, int y, int index, uint16_t colour, int alpha, uint16_t* pixels) {
+    const uint8_t* mask = maskPlaces.bannerGlyphs + index * BANNER_W * BANNER_H;
+    BlendShadowedMask<BANNER_W, BANNER_H>(mask, pixels + y * SCREEN_WIDTH + x, colour, 0x0000,
+                                          alpha);
+}
+
+void DrawMask(int x, int y, int width, int height, uint16_t colour, int alpha, uint16_t* pixels,
+              const uint8_t* mask) {
+    if (height <= 0 || width <= 0) {
+        return;
+    }
+    uint16_t* row = pixels + y * SCREEN_WIDTH + x;
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; ++c) {
+            const uint16_t p = row[c];
+            const uint16_t ink = BlendRGB565(colour, p, alpha);
+            row[c] = mask[c] == INK ? ink : p;
+        }
+        mask += width;
+        row += SCREEN_WIDTH;
+    }
+}
