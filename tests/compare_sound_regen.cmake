@@ -1,0 +1,16 @@
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${GENERATOR} ${WORK} RESULT_VARIABLE made OUTPUT_QUIET)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "the sound generator failed: ${made}")
+endif()
+file(GLOB committed ${SOURCES}/*.wav)
+foreach(file ${committed})
+  get_filename_component(name ${file} NAME)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${file} ${WORK}/${name}
+                  RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "assets/sounds/${name} differs from what tools/soundgen makes now; "
+                        "remake the recordings (see assets/sounds/README.md)")
+  endif()
+endforeach()
