@@ -2,7 +2,7 @@
 
 #include "play/hud.h"
 #include "render/draw.h"
-#include "render/framebuffer.h"
+#include "play/screen_at.h"
 #include "rules/moves.h"
 #include "rules/resolve.h"
 #include "rules/stage.h"
@@ -11,19 +11,10 @@
 
 namespace {
 
-constexpr int kBoardX = 4;
-constexpr int kBoardY = 4;
-constexpr int kCellWidth = 24;
-constexpr int kCellHeight = 32;
 constexpr int kFlashFrames = 25;
 constexpr int kFlashDarken = 8;
 constexpr int kFallFrames = 5;
 constexpr int kFallStep = 8;  // pixels a frame
-
-uint16_t* CellPixel(int col, int row, int yOffset) {
-    return frameBuffer.pixels + (kBoardY + kCellHeight * row + yOffset) * 240 + kBoardX +
-           kCellWidth * col;
-}
 
 void DrawSpawnRow() {
     for (Card& card : game.spawnRow) {
@@ -47,7 +38,7 @@ void AnimateFlash() {
         for (int row = 0; row < BOARD_ROWS; ++row) {
             if (game.marks[CellIndex(col, row)] != 0) {
                 DrawTileDimmed(game.board[CellIndex(col, row)], kFlashDarken,
-                               CellPixel(col, row, 0));
+                               CellAt(col, row, 0));
             }
         }
     }
@@ -83,10 +74,10 @@ void AnimateFall() {
             for (int above = row - 1; above >= 0; --above) {
                 const Card card = game.board[CellIndex(col, above)];
                 if (card != CARD_EMPTY) {
-                    DrawTile(card, CellPixel(col, above, kFallStep * f));
+                    DrawTile(card, CellAt(col, above, kFallStep * f));
                 }
             }
-            DrawTileClipped(game.spawnRow[col], kBoardX + kCellWidth * col, kFallStep * f - 28,
+            DrawTileClipped(game.spawnRow[col], BOARD_X + CELL_WIDTH * col, kFallStep * f - 28,
                             frameBuffer.pixels);
         }
     }

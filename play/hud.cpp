@@ -4,17 +4,11 @@
 
 #include "render/draw.h"
 #include "render/font.h"
-#include "render/framebuffer.h"
+#include "play/screen_at.h"
 #include "rules/state.h"
 #include "sound/bank.h"
 
 namespace {
-
-constexpr int kBoardX = 4;
-constexpr int kBoardY = 4;
-constexpr int kCellWidth = 24;
-constexpr int kCellHeight = 32;
-constexpr int kScreenWidth = 240;
 
 constexpr uint16_t kWhite = 0xFFFF;
 constexpr uint16_t kMonthMovesColour = 0xFFEC;
@@ -35,11 +29,9 @@ constexpr int kBarTop = 260;
 // The panel's formatted texts; the game formats into one fixed buffer.
 char panelText[256];
 
-uint16_t* At(int x, int y) { return frameBuffer.pixels + y * kScreenWidth + x; }
-
 void PanelNumber(const char* format, int32_t value, uint16_t colour, int x, int y) {
     std::snprintf(panelText, sizeof panelText, format, value);
-    DrawText(panelText, colour, At(x, y));
+    DrawText(panelText, colour, ScreenAt(x, y));
 }
 
 uint16_t TimeColour(int32_t timeLeft) {
@@ -58,7 +50,7 @@ void DrawBoard() {
     for (int row = 0; row < BOARD_ROWS; ++row) {
         for (int col = 0; col < BOARD_COLUMNS; ++col) {
             const Card card = game.board[CellIndex(col, row)];
-            uint16_t* dst = At(kBoardX + kCellWidth * col, kBoardY + kCellHeight * row);
+            uint16_t* dst = CellAt(col, row);
             if (card == CARD_EMPTY) {
                 DrawTile(TILE_BLANK, dst);
             } else if (game.boardDim == 0) {
@@ -72,7 +64,7 @@ void DrawBoard() {
 
 void DrawHud() {
     PanelNumber("%dSt.", game.stage, kWhite, 196, 10);
-    DrawText("Hidden", kWhite, At(196, 30));
+    DrawText("Hidden", kWhite, ScreenAt(196, 30));
     PanelNumber("%d", game.hintMonthCount, kMonthMovesColour, 204, 38);
     if (game.hintComboCount != 0) {
         const uint16_t colour = game.comboBlink <= 5 ? kComboDarkColour : kComboBrightColour;
@@ -81,18 +73,18 @@ void DrawHud() {
     } else {
         PanelNumber("%d", 0, kNoComboColour, 204, 46);
     }
-    DrawText("Remain", kWhite, At(196, 62));
+    DrawText("Remain", kWhite, ScreenAt(196, 62));
     PanelNumber("%dp", game.remain, kRemainColour, 204, 70);
-    DrawText("Time:", kWhite, At(196, 86));
+    DrawText("Time:", kWhite, ScreenAt(196, 86));
     PanelNumber("%d", game.timeLeft, TimeColour(game.timeLeft), 204, 94);
     if (game.timeLeft < kLowTime && (game.flags & (PF_TIME_UP | PF_STAGE_CLEAR)) == 0 &&
         FSOUND_IsPlaying(SND_LOW_TIME) == 0) {
         FSOUND_Stream_Play(SND_LOW_TIME, sfx[SND_LOW_TIME].stream);
         FSOUND_SetVolume(SND_LOW_TIME, LOW_TIME_VOLUME);
     }
-    DrawText("Score", kWhite, At(196, 110));
+    DrawText("Score", kWhite, ScreenAt(196, 110));
     std::snprintf(panelText, sizeof panelText, "%u", game.score);
-    DrawText(panelText, kWhite, At(196, 118));
+    DrawText(panelText, kWhite, ScreenAt(196, 118));
 }
 
 void UpdateTimeBar() {
@@ -106,8 +98,8 @@ void UpdateTimeBar() {
         return;
     }
     for (int i = 0; i < game.timeLeft; ++i) {
-        *At(4 + i, kBarTop) = kBarEdgeColour;
-        *At(4 + i, kBarTop + 1) = kBarMiddleColour;
-        *At(4 + i, kBarTop + 2) = kBarEdgeColour;
+        *ScreenAt(4 + i, kBarTop) = kBarEdgeColour;
+        *ScreenAt(4 + i, kBarTop + 1) = kBarMiddleColour;
+        *ScreenAt(4 + i, kBarTop + 2) = kBarEdgeColour;
     }
 }

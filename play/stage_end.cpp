@@ -6,7 +6,7 @@
 #include "play/hud.h"
 #include "render/draw.h"
 #include "render/font.h"
-#include "render/framebuffer.h"
+#include "play/screen_at.h"
 #include "rules/moves.h"
 #include "rules/settle.h"
 #include "rules/stage.h"
@@ -24,8 +24,6 @@ constexpr uint16_t kGameOverColour = 0xFA8A;
 constexpr uint16_t kWhite = 0xFFFF;
 
 char lineText[256];
-
-uint16_t* At(int x, int y) { return frameBuffer.pixels + y * 240 + x; }
 
 int PulseAlpha(int frame) { return 16 + frame % 16; }
 
@@ -45,7 +43,7 @@ void StageClearTick() {
     DrawMask(40, 120, STAGE_CLEAR_CAPTION_WIDTH, CAPTION_HEIGHT, kStageClearColour, PulseAlpha(n),
              frameBuffer.pixels, stageClearCaption.data());
     std::snprintf(lineText, sizeof lineText, "Time Bonus : %d", bonus);
-    DrawText(lineText, kWhite, At(60, 160));
+    DrawText(lineText, kWhite, ScreenAt(60, 160));
     if (n == kBonusFrame) {
         game.score += static_cast<uint32_t>(bonus);
         DrawHud();
@@ -74,7 +72,7 @@ void GameOverTick() {
     DrawMask(60, 120, GAME_OVER_CAPTION_WIDTH, CAPTION_HEIGHT, kGameOverColour, PulseAlpha(n),
              frameBuffer.pixels, gameOverCaption.data());
     std::snprintf(lineText, sizeof lineText, "Your score : %u", game.score);
-    DrawText(lineText, kWhite, At(60, 160));
+    DrawText(lineText, kWhite, ScreenAt(60, 160));
     if (n > kGameOverFrames) {
         if (game.score > game.highScore) {
             game.highScore = game.score;

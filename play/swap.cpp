@@ -4,17 +4,13 @@
 
 #include "play/hud.h"
 #include "render/draw.h"
-#include "render/framebuffer.h"
+#include "play/screen_at.h"
 #include "rules/resolve.h"
 #include "rules/state.h"
 #include "sound/bank.h"
 
 namespace {
 
-constexpr int kBoardX = 4;
-constexpr int kBoardY = 4;
-constexpr int kCellWidth = 24;
-constexpr int kCellHeight = 32;
 constexpr int kSwapFrames = 8;
 constexpr uint16_t kCursorColour = 0xFFEC;
 
@@ -31,18 +27,14 @@ struct Cell {
 
 // Unsigned, so a coordinate left of or above the board wraps off it.
 bool HitTest(int32_t x, int32_t y, Cell& cell) {
-    cell.col = (static_cast<uint32_t>(x) - kBoardX) / kCellWidth;
-    cell.row = (static_cast<uint32_t>(y) - kBoardY) >> 5;
+    cell.col = (static_cast<uint32_t>(x) - BOARD_X) / CELL_WIDTH;
+    cell.row = (static_cast<uint32_t>(y) - BOARD_Y) >> 5;  // 32 rows a cell
     return cell.col < BOARD_COLUMNS && cell.row < BOARD_ROWS;
 }
 
 int Distance(const Cell& cell) {
     return std::abs(static_cast<int>(game.selCol) - static_cast<int>(cell.col)) +
            std::abs(static_cast<int>(game.selRow) - static_cast<int>(cell.row));
-}
-
-uint16_t* CellPixel(int col, int row) {
-    return frameBuffer.pixels + (kBoardY + kCellHeight * row) * 240 + kBoardX + kCellWidth * col;
 }
 
 void PlayEffect(int sound) { FSOUND_Stream_Play(sound, sfx[sound].stream); }
@@ -80,8 +72,8 @@ bool StartSwap(const Cell& partner) {
     game.flags &= ~PF_SELECTED;
     game.cursorBlink = 0;
     game.inputLocked = 1;
-    DrawTile(TILE_BLANK, CellPixel(game.swapCol, game.swapRow));
-    DrawTile(TILE_BLANK, CellPixel(game.selCol, game.selRow));
+    DrawTile(TILE_BLANK, CellAt(game.swapCol, game.swapRow));
+    DrawTile(TILE_BLANK, CellAt(game.selCol, game.selRow));
     return true;
 }
 
@@ -176,20 +168,19 @@ void AnimateSwap(uint8_t phase) {
     if (game.swapFrame == 0) {
         PlayEffect(phase == 1 ? SND_SWAP : SND_SWAP_BACK);
     }
-    DrawTile(TILE_BLANK, CellPixel(game.selCol, game.selRow));
-    DrawTile(TILE_BLANK, CellPixel(game.swapCol, game.swapRow));
+    DrawTile(TILE_BLANK, CellAt(game.selCol, game.selRow));
+    DrawTile(TILE_BLANK, CellAt(game.swapCol, game.swapRow));
     const int dx = Sign(static_cast<int>(game.swapCol) - static_cast<int>(game.selCol));
     const int dy = Sign(static_cast<int>(game.swapRow) - static_cast<int>(game.selRow));
     const int k = game.swapFrame;
-    uint16_t* pixels = frameBuffer.pixels;
-    const int selX = kBoardX + kCellWidth * game.selCol + 3 * k * dx;
-    const int selY = kBoardY + kCellHeight * game.selRow + 4 * k * dy;
-    const int swapX = kBoardX + kCellWidth * game.swapCol - 3 * k * dx;
-    const int swapY = kBoardY + kCellHeight * game.swapRow - 4 * k * dy;
+    const int selX = BOARD_X + CELL_WIDTH * game.selCol + 3 * k * dx;
+    const int selY = BOARD_Y + CELL_HEIGHT * game.selRow + 4 * k * dy;
+    const int swapX = BOARD_X + CELL_WIDTH * game.swapCol - 3 * k * dx;
+    const int swapY = BOARD_Y + CELL_HEIGHT * game.swapRow - 4 * k * dy;
     Card& selected = game.board[CellIndex(game.selCol, game.selRow)];
     Card& partner = game.board[CellIndex(game.swapCol, game.swapRow)];
-    DrawTile(selected, pixels + selY * 240 + selX);
-    DrawTile(partner, pixels + swapY * 240 + swapX);
+    DrawTile(selected, ScreenAt(selX, selY));
+    DrawTile(partner, ScreenAt(swapX, swapY));
     game.swapFrame += 1;
     if (game.swapFrame != kSwapFrames) {
         return;

@@ -1,6 +1,5 @@
 #include "play/tick.h"
 
-#include <cstring>
 
 #include "play/fall.h"
 #include "play/hud.h"
@@ -8,7 +7,7 @@
 #include "play/stage_end.h"
 #include "play/swap.h"
 #include "play/title.h"
-#include "render/framebuffer.h"
+#include "play/screen_at.h"
 #include "rules/moves.h"
 #include "rules/state.h"
 #include "shell/game.h"
@@ -27,7 +26,7 @@ void GameTick() {
         PresentFrame();
         return;
     }
-    std::memset(frameBuffer.pixels, 0, 240 * 320 * sizeof(uint16_t));
+    ClearScreen();
     if ((game.flags & (PF_STAGE_CLEAR | PF_TIME_UP)) != 0) {
         if ((game.flags & PF_STAGE_CLEAR) != 0) {
             StageClearTick();

@@ -2,12 +2,11 @@
 
 #include <array>
 #include <cstdio>
-#include <cstring>
 
 #include "play/hud.h"
 #include "render/draw.h"
 #include "render/font.h"
-#include "render/framebuffer.h"
+#include "play/screen_at.h"
 #include "rules/state.h"
 
 namespace {
@@ -63,8 +62,6 @@ constexpr std::array<LegendItem, 40> kLegend = {{
 
 char titleText[256];
 
-uint16_t* At(int x, int y) { return frameBuffer.pixels + y * 240 + x; }
-
 void DrawLegend() {
     uint16_t* pixels = frameBuffer.pixels;
     for (const LegendItem& item : kLegend) {
@@ -80,13 +77,13 @@ void DrawLegend() {
                 break;
         }
     }
-    DrawText("Same Month ", kWhite, At(100, 45));
+    DrawText("Same Month ", kWhite, ScreenAt(100, 45));
 }
 
 }  // namespace
 
 void DrawTitleScreen() {
-    std::memset(frameBuffer.pixels, 0, 240 * 320 * sizeof(uint16_t));
+    ClearScreen();
     if (game.titleTicks == 0) {
         for (int i = 0; i < BOARD_CELLS; ++i) {
             game.board[i] = static_cast<Card>((game.titleSeed + i) % CARD_COUNT);
@@ -100,14 +97,14 @@ void DrawTitleScreen() {
         game.titlePage = game.titlePage >= kLastPage ? 0 : game.titlePage + 1;
     }
     DrawBoard();
-    DrawText("Tindara", kWhite, At(10, 10));
+    DrawText("Tindara", kWhite, ScreenAt(10, 10));
     if (game.titlePage < kFirstLegendPage) {
-        DrawText(kCreditLine, kCreditColour, At(60, 80));
-        DrawText(kWebAddress, kWhite, At(50, 90));
+        DrawText(kCreditLine, kCreditColour, ScreenAt(60, 80));
+        DrawText(kWebAddress, kWhite, ScreenAt(50, 90));
         std::snprintf(titleText, sizeof titleText, "High-Score : %u", game.highScore);
-        DrawText(titleText, kWhite, At(50, 140));
+        DrawText(titleText, kWhite, ScreenAt(50, 140));
     } else {
         DrawLegend();
     }
-    DrawText("Tap <New> to start a game", kPromptColour, At(20, 240));
+    DrawText("Tap <New> to start a game", kPromptColour, ScreenAt(20, 240));
 }
