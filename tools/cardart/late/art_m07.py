@@ -1,0 +1,75 @@
+"""August: the black hill with pampas grass under a red sky. The full moon
+(bright), the flying geese, two plain cards."""
+from cardlib import canvas, layer, bright, put, PIC_W, PIC_H
+
+# Height of the hill's ridge (first black row) per column.
+DOME = [12, 11, 10, 9, 9, 8, 8, 8, 8, 8, 8, 9, 9, 10, 10, 11, 12]
+LOW = [17, 16, 16, 15, 15, 15, 14, 14, 14, 14, 14, 14, 15, 15, 15, 16, 16]
+SLOPE = [10, 10, 11, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 17, 17]
+
+
+def hill(pic, ridge):
+    for x in range(PIC_W):
+        for y in range(ridge[x], PIC_H):
+            put(pic, x, y, 'h')
+        # pampas tufts standing on the ridge, and blades on the slope
+        if x % 2 == 0:
+            put(pic, x, ridge[x] - 1, 'f')
+            put(pic, x, ridge[x] - 2 - (x // 2) % 2, 'f')
+        else:
+            put(pic, x, ridge[x] + 2, 'f')
+    for x in range(1, PIC_W - 1, 4):
+        for k in range(3):
+            put(pic, x + k, ridge[x] + 6 + k * 2 - k, 'd')
+    return pic
+
+
+MOON = """
+   zzzzz
+  zwwwwwz
+ zwwwwwwwz
+zwwwwwwwwwz
+zwwwwwwwwwz
+zwwwwwwwwwz
+zwwwwwwwwwz
+zwwwwwwwwwz
+ zwwwwwwwz
+  zwwwwwz
+   zzzzz
+"""
+
+GOOSE = """
+kk   kk
+ kk kk
+  kkk
+   k
+"""
+
+
+def moon():
+    pic = canvas('s')
+    layer(pic, MOON, 5, 1)
+    hill(pic, LOW)
+    bright(pic)
+    return pic
+
+
+def geese():
+    pic = canvas('s')
+    layer(pic, GOOSE, 1, 1)
+    layer(pic, GOOSE, 6, 5)
+    layer(pic, GOOSE, 10, 1)
+    hill(pic, LOW)
+    return pic
+
+
+def plain_a():
+    return hill(canvas('s'), DOME)
+
+
+def plain_b():
+    return hill(canvas('s'), SLOPE)
+
+
+def cards():
+    return [moon(), geese(), plain_a(), plain_b()]

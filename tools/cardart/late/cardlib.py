@@ -1,0 +1,206 @@
+"""Shared pieces for drawing the card tiles: palette, frame, overlays, XPM output.
+
+A picture is drawn on a 17 x 25 canvas (the area inside the red frame) from
+layers of ASCII art in which every character is a palette key and a space is
+transparent. The frame and the black gutter are added when the tile is built.
+"""
+
+PIC_W, PIC_H = 17, 25          # picture area inside the frame
+PIC_X, PIC_Y = 3, 3            # its top-left pixel within the tile
+TILE_W, TILE_H = 24, 32
+
+# One key per colour, shared by every file so a hand edit can reuse them.
+PALETTE = {
+    '#': '#000000',  # gutter only: 0 is the transparent key, never inside a face
+    'C': '#3A0608',  # frame corner
+    'O': '#5C0A0C',  # frame outline
+    'F': '#D0201C',  # frame
+    '1': '#F0584C',  # frame top, row 1
+    '2': '#E03A30',  # frame top, row 2
+    '.': '#F4EEDC',  # warm white ground
+    'k': '#101418',  # ink
+    'G': '#1C5A28',  # dark green
+    'g': '#3C9040',  # green
+    'l': '#7CC050',  # light green
+    'B': '#6A3C1C',  # brown
+    'b': '#A0703C',  # light brown
+    'r': '#D82020',  # red
+    'p': '#F090A8',  # pink
+    'q': '#F8C8D0',  # light pink
+    'w': '#FCFCFC',  # white
+    'y': '#F8D020',  # yellow
+    'o': '#F08020',  # orange
+    'u': '#2848C8',  # blue
+    'c': '#70A8E8',  # light blue
+    'v': '#6030A0',  # purple
+    'e': '#808488',  # grey
+    'd': '#404448',  # dark grey
+    'h': '#181C20',  # black hill
+    's': '#C82818',  # red sky
+    'D': '#E02020',  # bright disc
+    'R': '#801010',  # dark red: disc and ribbon edges
+    'n': '#182C78',  # dark blue: blue ribbon edges
+    'm': '#C0244C',  # crimson: bush clover flowers
+    'x': '#2A3036',  # rain ground, darker than dark grey
+    'a': '#9CB4C8',  # rain streaks
+    'f': '#5C6064',  # mid grey: pampas tufts, rain cloud
+    'z': '#F8E8A0',  # pale yellow: moon shade, lightning glow
+    't': '#8C1C14',  # dark red: back pattern, maple shade
+    'i': '#B81814',  # back ground
+    'j': '#E8483C',  # back pattern light
+    'Y': '#C89818',  # dark gold
+}
+
+
+def rgb565(hex_colour):
+    v = int(hex_colour[1:], 16)
+    r, g, b = v >> 16, (v >> 8) & 0xFF, v & 0xFF
+    return (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3)
+
+
+def canvas(ground='.'):
+    return [[ground] * PIC_W for _ in range(PIC_H)]
+
+
+def put(pic, x, y, key):
+    if 0 <= x < PIC_W and 0 <= y < PIC_H and key != ' ':
+        pic[y][x] = key
+
+
+def layer(pic, art, x0=0, y0=0, mirror=False):
+    """Draws ASCII art with its top-left at (x0, y0); spaces are transparent."""
+    rows = art.strip('\n').split('\n') if isinstance(art, str) else art
+    for dy, row in enumerate(rows):
+        if mirror:
+            row = row[::-1]
+        for dx, key in enumerate(row):
+            put(pic, x0 + dx, y0 + dy, key)
+    return pic
+
+
+# The ribbon has one shape and place on every ribbon card of the deck (the
+# early months use the same template): a strip four pixels wide hanging from a
+# knot near the top left, slanting down to the right across the picture, with
+# a dark edge so it reads on any plant. E is the edge, K the knot, X the body.
+RIBBON = [
+    "  E E     ",
+    " EKEKE    ",
+    "  EKKE    ",
+    "  EKKKE   ",
+    "  EXXXXE  ",
+    "  EXXXXE  ",
+    "  EXXXXE  ",
+    "   EXXXXE ",
+    "   EXXXXE ",
+    "   EXXXXE ",
+    "   EXXXXE ",
+    "    EXXXXE",
+    "    EXXXXE",
+    "    EXXXXE",
+    "    EXXXXE",
+    "     EXXXXE",
+    "     EXXXXE",
+    "     EXXXXE",
+    "     EXXXXE",
+    "      EXXXXE",
+    "      EXXXXE",
+    "      EXXEXE",
+    "      EXE EE",
+    "       E   ",
+]
+RIBBON_X, RIBBON_Y = 1, 1
+WRITING_ROWS = (6, 7, 10, 11, 14, 15, 18)
+
+
+def ribbon(pic, body, edge, writing=None):
+    """The ribbon in the given colours; writing, if given, marks the strip
+    with short strokes down its middle."""
+    for dy, row in enumerate(RIBBON):
+        for dx, key in enumerate(row):
+            x, y = RIBBON_X + dx, RIBBON_Y + dy
+            if key in 'EK':
+                put(pic, x, y, edge)
+            elif key == 'X':
+                put(pic, x, y, body)
+    if writing:
+        for dy in WRITING_ROWS:
+            first = RIBBON[dy].index('X')
+            put(pic, RIBBON_X + first + 1 + dy % 2, RIBBON_Y + dy, writing)
+    return pic
+
+
+# The mark of a bright card: a small red disc with a white sign in the top-left
+# corner of the picture. The dark rim keeps it apart from red grounds.
+BRIGHT = [
+    " RRR ",
+    "RDwDR",
+    "RwwwR",
+    "RDwDR",
+    " RRR ",
+]
+
+
+def bright(pic):
+    return layer(pic, BRIGHT, 0, 0)
+
+
+def tile(pic):
+    """The 24 x 32 tile: the shared red frame around the picture, black gutter."""
+    t = [['#'] * TILE_W for _ in range(TILE_H)]
+    for y in range(31):
+        for x in range(23):
+            if x in (0, 22) or y in (0, 30):
+                t[y][x] = 'O'
+            elif y == 1:
+                t[y][x] = '1'
+            elif y == 2:
+                t[y][x] = '2'
+            elif x in (1, 2, 20, 21) or y in (28, 29):
+                t[y][x] = 'F'
+            else:
+                t[y][x] = pic[y - PIC_Y][x - PIC_X]
+    for x, y in ((0, 0), (22, 0), (0, 30), (22, 30)):
+        t[y][x] = 'C'
+    return t
+
+
+def strip(tiles):
+    """Sets tiles side by side into one image (rows of keys)."""
+    return [''.join(''.join(t[y]) for t in tiles) for y in range(TILE_H)]
+
+
+def write_xpm(path, name, rows):
+    used = sorted({k for r in rows for k in r}, key=lambda k: list(PALETTE).index(k))
+    out = ['/* XPM */', 'static char *%s[] = {' % name,
+           '"%d %d %d 1",' % (len(rows[0]), len(rows), len(used))]
+    out += ['"%s c %s",' % (k, PALETTE[k]) for k in used]
+    out += ['"%s",' % r for r in rows]
+    out[-1] = out[-1][:-1]
+    out.append('};')
+    with open(path, 'w') as f:
+        f.write('\n'.join(out) + '\n')
+
+
+def check(rows, path):
+    """The gutter is exactly black and no face pixel becomes the colour key."""
+    problems = []
+    for y, r in enumerate(rows):
+        for x, k in enumerate(r):
+            gutter = x % TILE_W == TILE_W - 1 or y == TILE_H - 1
+            if gutter and PALETTE[k] != '#000000':
+                problems.append('%s: gutter pixel (%d, %d) is %s' % (path, x, y, PALETTE[k]))
+            if not gutter and rgb565(PALETTE[k]) == 0:
+                problems.append('%s: face pixel (%d, %d) keys out' % (path, x, y))
+    return problems
+
+
+def check_palette():
+    """Distinct keys must stay distinct colours after the 5-6-5 cut."""
+    seen = {}
+    problems = []
+    for k, c in PALETTE.items():
+        v = rgb565(c)
+        if v in seen:
+            problems.append('keys %r and %r become the same RGB565 value' % (seen[v], k))
+        seen[v] = k
+    return problems
