@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -19,16 +20,18 @@ constexpr int H = SCREEN_HEIGHT;
 
 // A tile sheet in which every face pixel names its own place (tile, x, y) and
 // is never 0; the gutter column and row are 0 and tile 49 is all 0, as in the
-// real art. Tile 48 is a plain white face.
+// real art. Tile 48 is plain white to its very edge, with no gutter, so that
+// clipping shows on every side.
 std::vector<uint16_t> MakeTileSheet() {
     std::vector<uint16_t> sheet(50 * 768, 0);
-    for (int t = 0; t < 49; ++t) {
+    for (int t = 0; t < 48; ++t) {
         for (int y = 0; y < 31; ++y) {
             for (int x = 0; x < 23; ++x) {
-                sheet[t * 768 + y * 24 + x] = t == 48 ? 0xFFFF : uint16_t(t * 768 + y * 24 + x + 1);
+                sheet[t * 768 + y * 24 + x] = uint16_t(t * 768 + y * 24 + x + 1);
             }
         }
     }
+    std::fill(sheet.begin() + 48 * 768, sheet.begin() + 49 * 768, 0xFFFF);
     return sheet;
 }
 
@@ -176,7 +179,6 @@ TEST_F(RenderDrawTest, DrawTileDimmedDarkensEveryPixel) {
     screen = before;
     DrawTileDimmed(48, 12, &At(screen, 0, 0));
     EXPECT_EQ(At(screen, 10, 10), 0x4208);
-    EXPECT_EQ(At(screen, 23, 10), 0x0000);
 }
 
 TEST_F(RenderDrawTest, DrawCellFrameCoversExactlyTheOuterTwoRingsOfTheFace) {
@@ -223,9 +225,32 @@ TEST_F(RenderDrawTest, DrawTileClippedKeepsTheScreenAndTheColourKey) {
         int tile, x, y;
     };
     const Case cases[] = {
-        {9, 100, 100}, {9, 4, -28},    {9, 230, 40}, {9, 240, 40},  {9, 40, 320},  {9, -24, 40},
-        {9, 40, -32},  {9, -10, 50},   {9, 60, 300}, {9, 220, 290}, {9, -23, -31}, {9, 216, 288},
-        {9, 239, 319}, {49, 100, 100}, {49, -5, -5}, {9, -1000, 5}, {9, 5, 9000},
+        {9, 100, 100},
+        {9, 4, -28},
+        {9, 230, 40},
+        {9, 240, 40},
+        {9, 40, 320},
+        {9, -24, 40},
+        {9, 40, -32},
+        {9, -10, 50},
+        {9, 60, 300},
+        {9, 220, 290},
+        {9, -23, -31},
+        {9, 216, 288},
+        {9, 239, 319},
+        {49, 100, 100},
+        {49, -5, -5},
+        {9, -1000, 5},
+        {9, 5, 9000},
+        // The white tile has no colour key, so every edge of the clip shows.
+        {48, 217, 100},
+        {48, 239, 5},
+        {48, -23, 7},
+        {48, 30, -31},
+        {48, 100, 289},
+        {48, 216, 288},
+        {48, 217, 289},
+        {48, 0, 0},
     };
     for (const Case& c : cases) {
         screen = before;
