@@ -1,31 +1,87 @@
 #!/usr/bin/python3
-"""Draws the first version of the mask sources in assets/art/.
+"""Builds the mask sources in assets/art/ from the ink drawings in ink/.
 
-The XPM files it writes are the sources the build reads; after running this,
-clean them up by hand in any editor that keeps the palette. Running it again
-overwrites those edits, so it is a starting point, not part of the build.
+Each file in ink/ holds the masks of one family as blocks of text rows
+('#' ink, '.' nothing) separated by blank lines. This script adds the
+one-pixel black outline around the ink (not for the captions, which are ink
+on black) and the family's transparent filler, and writes the XPM files the
+build reads:
 
-  tools/wordglyphs/make_masks.py [--out assets/art]
+  tools/wordglyphs/make_masks.py              ink/*.txt -> assets/art/*.xpm
+  tools/wordglyphs/make_masks.py --render F   first draft of ink/F.txt from a
+                                              font (F: word_glyphs, banners,
+                                              stage_clear, game_over); keeps an
+                                              existing file unless --force
 
-Needs Debian's python3-pil, fonts-noto-cjk (word glyphs) and fonts-dejavu-core
-(banners and captions).
+The drafts were cleaned up by hand afterwards; edit the ink files, not the
+drafts. Needs Debian's python3-pil, and for --render fonts-noto-cjk and
+fonts-dejavu-core.
 """
 import argparse
 import os
+import sys
 
-from PIL import Image, ImageDraw, ImageFont
+HERE = os.path.dirname(os.path.abspath(__file__))
+INK_DIR = os.path.join(HERE, "ink")
+ART_DIR = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "art"))
 
 NOTO_CJK_BOLD = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
-NOTO_KR_INDEX = 1  # the Korean face in the collection
+NOTO_KR_INDEX = 1  # the Korean face of the collection
 DEJAVU_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 DEJAVU_BOLD_OBLIQUE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"
 
 INK, OUTLINE = 255, 0
-WORDS = ["三光", "四光", "五光", "고도리", "홍단", "청단", "초단", "열끝"]
-BANNERS = ["Good!!", "Great!!", "Excellent"]
 
-# Grey level = byte value; one XPM character per value.
-CHARS = {255: "#", 0: ".", 100: " ", 135: "-", 136: " ", 90: " "}
+# name: (mask width, height, count, filler, outlined)
+FAMILIES = {
+    "word_glyphs": (48, 24, 8, 100, True),
+    "digits": (16, 16, 10, 136, True),
+    "banners": (96, 28, 3, 90, True),
+    "stage_clear": (132, 16, 1, None, False),
+    "game_over": (91, 16, 1, None, False),
+}
+# The digits' padding columns 0-1 hold 135, the rest of their filler 136.
+DIGIT_PADDING = 135
+
+# One XPM character per byte value; the colour is the grey of that value.
+CHARS = {255: "#", 0: ".", 100: " ", 136: " ", 135: "-", 90: " "}
+
+
+def read_ink(name, width, height, count):
+    path = os.path.join(INK_DIR, name + ".txt")
+    blocks = [b for b in open(path).read().split("\n\n") if b.strip()]
+    if len(blocks) != count:
+        sys.exit("%s: %d blocks, expected %d" % (path, len(blocks), count))
+    masks = []
+    for n, block in enumerate(blocks):
+        rows = block.strip("\n").split("\n")
+        if len(rows) != height or any(len(r) != width for r in rows):
+            sys.exit("%s: block %d is not %d x %d" % (path, n, width, height))
+        for y, r in enumerate(rows):
+            for x, c in enumerate(r):
+                if c not in "#.":
+                    sys.exit("%s: block %d (%d, %d): '%s'" % (path, n, x, y, c))
+        masks.append([[c == "#" for c in r] for r in rows])
+    return masks
+
+
+def mask_cells(ink, filler, outlined, padding=None):
+    height, width = len(ink), len(ink[0])
+    cells = []
+    for y in range(height):
+        for x in range(width):
+            if ink[y][x]:
+                cells.append(INK)
+            elif not outlined:
+                cells.append(OUTLINE)
+            elif any(0 <= x + dx < width and 0 <= y + dy < height and ink[y + dy][x + dx]
+                     for dy in (-1, 0, 1) for dx in (-1, 0, 1)):
+                cells.append(OUTLINE)
+            elif padding is not None and x < 2:
+                cells.append(padding)
+            else:
+                cells.append(filler)
+    return cells
 
 
 def write_xpm(path, name, width, height, cells):
@@ -42,109 +98,84 @@ def write_xpm(path, name, width, height, cells):
         f.write("\n".join(lines) + "\n")
 
 
-def render(text, font_path, index, box_w, box_h, threshold=110, keep_aspect=False):
-    """Renders text 8x oversized, crops to its ink, scales into the box."""
-    scale = 8
+def build():
+    for name, (width, height, count, filler, outlined) in FAMILIES.items():
+        cells = []
+        padding = DIGIT_PADDING if name == "digits" else None
+        for ink in read_ink(name, width, height, count):
+            cells += mask_cells(ink, filler, outlined, padding)
+        write_xpm(os.path.join(ART_DIR, name + ".xpm"), name, width, height * count, cells)
+        print("wrote", os.path.join(ART_DIR, name + ".xpm"))
+
+
+# --- first drafts from fonts ------------------------------------------------------
+
+def render(text, font_path, index, box_w, box_h, threshold=128, keep_aspect=True):
+    """Renders text 16x oversized, crops to its ink and scales it into the box."""
+    from PIL import Image, ImageDraw, ImageFont
+    scale = 16
     font = ImageFont.truetype(font_path, box_h * scale, index=index)
-    im = Image.new("L", (box_w * scale * 4, box_h * scale * 2), 0)
-    ImageDraw.Draw(im).text((box_h * scale // 2, 0), text, font=font, fill=255)
+    im = Image.new("L", (box_h * scale * (len(text) + 2), box_h * scale * 2), 0)
+    ImageDraw.Draw(im).text((box_h * scale // 2, box_h * scale // 4), text, font=font, fill=255)
     im = im.crop(im.getbbox())
     w, h = box_w, box_h
     if keep_aspect:
-        w = min(box_w, round(im.width * box_h / im.height))
+        s = min(box_w / im.width, box_h / im.height)
+        w, h = max(1, round(im.width * s)), max(1, round(im.height * s))
     im = im.resize((w, h), Image.BOX)
     return [[im.getpixel((x, y)) > threshold for x in range(w)] for y in range(h)]
 
 
-def stamp(cells, width, ink_rows, left, top, outline8=True):
-    """Puts ink at (left, top) and rings it with a one-pixel outline."""
-    height = len(cells) // width
-    for y, row in enumerate(ink_rows):
-        for x, on in enumerate(row):
-            if on:
-                cells[(top + y) * width + left + x] = INK
-    ring = []
-    for y in range(height):
-        for x in range(width):
-            if cells[y * width + x] == INK:
-                continue
-            near = False
-            for dy in (-1, 0, 1):
-                for dx in (-1, 0, 1):
-                    if not outline8 and dx and dy:
-                        continue
-                    nx, ny = x + dx, y + dy
-                    if 0 <= nx < width and 0 <= ny < height and cells[ny * width + nx] == INK:
-                        near = True
-            if near:
-                ring.append(y * width + x)
-    for i in ring:
-        cells[i] = OUTLINE
+def place(width, height, pieces):
+    grid = [["."] * width for _ in range(height)]
+    for ink, left, top in pieces:
+        for y, row in enumerate(ink):
+            for x, on in enumerate(row):
+                if on:
+                    grid[top + y][left + x] = "#"
+    return "\n".join("".join(r) for r in grid)
 
 
-def word_glyphs():
-    w, h = 48, 24
-    out = []
-    for word in WORDS:
-        cells = [100] * (w * h)
-        ink = render(word, NOTO_CJK_BOLD, NOTO_KR_INDEX, 43, 19)
-        stamp(cells, w, ink, 2, 2)
-        out += cells
-    return out
-
-
-def banners():
-    w, h = 96, 28
-    out = []
-    for word in BANNERS:
-        cells = [90] * (w * h)
-        ink = render(word, DEJAVU_BOLD_OBLIQUE, 0, 90, 22, keep_aspect=True)
-        left = (w - len(ink[0])) // 2
-        stamp(cells, w, ink, left, 3)
-        out += cells
-    return out
-
-
-def caption(text, w, h=16):
-    cells = [0] * (w * h)
-    ink = render(text, DEJAVU_BOLD, 0, w - 4, 14, threshold=120, keep_aspect=True)
-    left = (w - len(ink[0])) // 2
-    for y, row in enumerate(ink):
-        for x, on in enumerate(row):
-            if on:
-                cells[(1 + y) * w + left + x] = INK
-    return cells
-
-
-def digits():
-    w = 16
-    out = []
-    for d in range(10):
-        cells = [136] * (w * w)
-        for y in range(w):
-            cells[y * w] = cells[y * w + 1] = 135
-        ink = render(str(d), DEJAVU_BOLD, 0, 10, 14, keep_aspect=False)
-        stamp(cells, w, ink, 3, 1)
-        for y in range(w):
-            for x in (0, 1):
-                if cells[y * w + x] == 136:
-                    cells[y * w + x] = 135
-        out += cells
-    return out
+def draft(name):
+    blocks = []
+    if name == "word_glyphs":
+        for word in ["三光", "四光", "五光", "고도리", "홍단", "청단", "초단", "열끝"]:
+            cell, gap = (20, 2) if len(word) == 2 else (13, 2)
+            left = (48 - len(word) * cell - (len(word) - 1) * gap) // 2
+            pieces = []
+            for i, ch in enumerate(word):
+                ink = render(ch, NOTO_CJK_BOLD, NOTO_KR_INDEX, cell, 19, keep_aspect=False)
+                pieces.append((ink, left + i * (cell + gap), 2))
+            blocks.append(place(48, 24, pieces))
+    elif name == "banners":
+        for word in ["Good!!", "Great!!", "Excellent"]:
+            ink = render(word, DEJAVU_BOLD_OBLIQUE, 0, 90, 22)
+            left, top = (96 - len(ink[0])) // 2, (28 - len(ink)) // 2
+            blocks.append(place(96, 28, [(ink, left, top)]))
+    elif name in ("stage_clear", "game_over"):
+        text, width = ("Stage Clear!!", 132) if name == "stage_clear" else ("TimeOver", 91)
+        ink = render(text, DEJAVU_BOLD, 0, width - 2, 15)
+        blocks.append(place(width, 16, [(ink, (width - len(ink[0])) // 2, 0)]))
+    else:
+        sys.exit("no font draft for " + name)
+    return "\n\n".join(blocks) + "\n"
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    here = os.path.dirname(os.path.abspath(__file__))
-    parser.add_argument("--out", default=os.path.join(here, "..", "..", "assets", "art"))
+    parser.add_argument("--render", metavar="NAME")
+    parser.add_argument("--force", action="store_true")
     args = parser.parse_args()
-    write_xpm(os.path.join(args.out, "word_glyphs.xpm"), "word_glyphs", 48, 192, word_glyphs())
-    write_xpm(os.path.join(args.out, "digits.xpm"), "digits", 16, 160, digits())
-    write_xpm(os.path.join(args.out, "banners.xpm"), "banners", 96, 84, banners())
-    write_xpm(os.path.join(args.out, "stage_clear.xpm"), "stage_clear", 132, 16,
-              caption("Stage Clear!!", 132))
-    write_xpm(os.path.join(args.out, "game_over.xpm"), "game_over", 91, 16,
-              caption("TimeOver", 91))
+    if args.render:
+        path = os.path.join(INK_DIR, args.render + ".txt")
+        if os.path.exists(path) and not args.force:
+            sys.exit(path + " exists (it may hold hand edits); use --force to replace it")
+        os.makedirs(INK_DIR, exist_ok=True)
+        with open(path, "w") as f:
+            f.write(draft(args.render))
+        print("wrote", path)
+    else:
+        build()
 
 
 if __name__ == "__main__":
