@@ -1,0 +1,37 @@
+#!/usr/bin/env python3
+"""Draws the card faces of months 0 to 5 as XPM files.
+
+    python3 tools/cardart/early/draw.py [output folder]
+
+The output folder defaults to assets/art/tiles. The XPM files are the sources
+the build reads and may be edited by hand afterwards; running this again
+overwrites such edits. preview.py checks the files and draws pictures of them.
+"""
+import os
+import sys
+
+from tiles import tile, strip, write_xpm, check_palette
+import pine, plum, cherry, clover, iris, peony
+
+MONTHS = {0: pine, 1: plum, 2: cherry, 3: clover, 4: iris, 5: peony}
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', '..', '..', 'assets', 'art', 'tiles')
+    os.makedirs(out, exist_ok=True)
+    problems = check_palette()
+    for month, module in MONTHS.items():
+        pictures = module.cards()
+        if len(pictures) != 4:
+            problems.append('month %d: %d cards' % (month, len(pictures)))
+            continue
+        name = 'month_%02d' % month
+        write_xpm(os.path.join(out, name + '.xpm'), name, strip([tile(p) for p in pictures]))
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

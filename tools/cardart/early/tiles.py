@@ -1,0 +1,238 @@
+"""Building blocks for the card faces: palette, red frame, bright mark, ribbon,
+XPM output and the checks the converter will make.
+
+A card's picture is drawn on a 17 x 25 canvas, the area inside the red frame,
+from layers of ASCII art in which every character is a palette key and a space
+is transparent. The frame and the black gutter are added when the tile is built.
+"""
+
+PIC_W, PIC_H = 17, 25      # picture area inside the frame
+PIC_X, PIC_Y = 3, 3        # its top-left pixel within the tile
+TILE_W, TILE_H = 24, 32
+
+# One key per colour. The keys of the common colours are the same in every
+# month file of the deck, so a hand edit can copy pixels between files.
+PALETTE = {
+    '#': '#000000',  # gutter only: 0 is the transparent key, never inside a face
+    'C': '#3A0608',  # frame corner
+    'O': '#5C0A0C',  # frame outline
+    'F': '#D0201C',  # frame
+    '1': '#F0584C',  # frame top, row 1
+    '2': '#E03A30',  # frame top, row 2
+    '.': '#F4EEDC',  # warm white ground
+    'k': '#101418',  # ink
+    'G': '#1C5A28',  # dark green
+    'g': '#3C9040',  # green
+    'l': '#7CC050',  # light green
+    'B': '#6A3C1C',  # brown
+    'b': '#A0703C',  # light brown
+    'r': '#D82020',  # red
+    'p': '#F090A8',  # pink
+    'q': '#F8C8D0',  # light pink
+    'w': '#FCFCFC',  # white
+    'y': '#F8D020',  # yellow
+    'o': '#F08020',  # orange
+    'u': '#2848C8',  # blue
+    'c': '#70A8E8',  # light blue
+    'v': '#6030A0',  # purple
+    'e': '#808488',  # grey
+    'd': '#404448',  # dark grey
+    'D': '#E02020',  # bright disc
+    'R': '#801010',  # dark red: disc rim, ribbon edge
+    'n': '#182C78',  # dark blue: blue ribbon edge
+    # colours of these months only
+    'T': '#3C2414',  # dark bark: plum and cherry branches
+    'P': '#A81830',  # crimson: plum shade, peony depth, curtain folds
+    'W': '#C8C0B0',  # light grey: shade of white feathers, bridge wood light
+    'V': '#3C1C70',  # deep purple: iris shade
+    'H': '#283038',  # soft black: bush clover leaves
+    'K': '#E86060',  # light red: peony highlight
+    'Y': '#C89818',  # dark gold: bird shade
+    'A': '#D8C8A0',  # sand: shade of the ground, bridge planks light
+}
+
+
+def rgb565(hex_colour):
+    v = int(hex_colour[1:], 16)
+    r, g, b = v >> 16, (v >> 8) & 0xFF, v & 0xFF
+    return (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3)
+
+
+def canvas(ground='.'):
+    return [[ground] * PIC_W for _ in range(PIC_H)]
+
+
+def put(pic, x, y, key):
+    if 0 <= x < PIC_W and 0 <= y < PIC_H and key != ' ':
+        pic[y][x] = key
+
+
+def layer(pic, art, x0=0, y0=0, mirror=False, recolour=None):
+    """Draws ASCII art with its top-left at (x0, y0); spaces are transparent.
+
+    recolour maps keys of the art to other keys, so one shape serves in
+    several colours."""
+    rows = art.strip('\n').split('\n') if isinstance(art, str) else art
+    width = max(len(r) for r in rows)
+    for dy, row in enumerate(rows):
+        row = row.ljust(width)
+        if mirror:
+            row = row[::-1]
+        for dx, key in enumerate(row):
+            if recolour:
+                key = recolour.get(key, key)
+            put(pic, x0 + dx, y0 + dy, key)
+    return pic
+
+
+def disc(pic, cx, cy, radius, key, rim=None):
+    """A filled disc centred on (cx, cy), which may be a half pixel."""
+    r2 = radius * radius
+    inner = (radius - 1) * (radius - 1)
+    for y in range(PIC_H):
+        for x in range(PIC_W):
+            d2 = (x - cx) ** 2 + (y - cy) ** 2
+            if d2 <= r2:
+                put(pic, x, y, rim if rim and d2 > inner else key)
+    return pic
+
+
+# The ribbon has one shape and place on every ribbon card of the deck: a strip
+# four pixels wide hanging from a knot near the top left, slanting down to the
+# right across the picture, with a dark edge so it reads on any plant.
+# E is the edge, K the knot, X the body.
+RIBBON = [
+    "  E E     ",
+    " EKEKE    ",
+    "  EKKE    ",
+    "  EKKKE   ",
+    "  EXXXXE  ",
+    "  EXXXXE  ",
+    "  EXXXXE  ",
+    "   EXXXXE ",
+    "   EXXXXE ",
+    "   EXXXXE ",
+    "   EXXXXE ",
+    "    EXXXXE",
+    "    EXXXXE",
+    "    EXXXXE",
+    "    EXXXXE",
+    "     EXXXXE",
+    "     EXXXXE",
+    "     EXXXXE",
+    "     EXXXXE",
+    "      EXXXXE",
+    "      EXXXXE",
+    "      EXXEXE",
+    "      EXE EE",
+    "       E   ",
+]
+RIBBON_X, RIBBON_Y = 1, 1
+WRITING_ROWS = (6, 7, 10, 11, 14, 15, 18)
+
+
+def ribbon(pic, body, edge, writing=None):
+    """The ribbon in the given colours; writing, if given, marks the strip
+    with short strokes down its middle (the poem)."""
+    for dy, row in enumerate(RIBBON):
+        for dx, key in enumerate(row):
+            x, y = RIBBON_X + dx, RIBBON_Y + dy
+            if key in 'EK':
+                put(pic, x, y, edge)
+            elif key == 'X':
+                put(pic, x, y, body)
+    if writing:
+        for dy in WRITING_ROWS:
+            first = RIBBON[dy].index('X')
+            put(pic, RIBBON_X + first + 1 + dy % 2, RIBBON_Y + dy, writing)
+    return pic
+
+
+def red_poetry_ribbon(pic):
+    return ribbon(pic, 'r', 'R', writing='k')
+
+
+def plain_red_ribbon(pic):
+    return ribbon(pic, 'r', 'R')
+
+
+def blue_ribbon(pic):
+    return ribbon(pic, 'u', 'n')
+
+
+# The mark of a bright card: a small red disc with a white sign, always in the
+# top-left corner of the picture. The dark rim keeps it apart from red grounds.
+BRIGHT = """
+ RRR
+RDwDR
+RwwwR
+RDwDR
+ RRR
+"""
+
+
+def bright(pic):
+    return layer(pic, BRIGHT, 0, 0)
+
+
+def tile(pic):
+    """The 24 x 32 tile: the shared red frame around the picture, black gutter."""
+    assert len(pic) == PIC_H and all(len(r) == PIC_W for r in pic)
+    t = [['#'] * TILE_W for _ in range(TILE_H)]
+    for y in range(31):
+        for x in range(23):
+            if x in (0, 22) or y in (0, 30):
+                t[y][x] = 'O'
+            elif y == 1:
+                t[y][x] = '1'
+            elif y == 2:
+                t[y][x] = '2'
+            elif x in (1, 2, 20, 21) or y in (28, 29):
+                t[y][x] = 'F'
+            else:
+                t[y][x] = pic[y - PIC_Y][x - PIC_X]
+    for x, y in ((0, 0), (22, 0), (0, 30), (22, 30)):
+        t[y][x] = 'C'
+    return t
+
+
+def strip(tiles):
+    """Sets tiles side by side into one image (rows of keys)."""
+    return [''.join(''.join(t[y]) for t in tiles) for y in range(TILE_H)]
+
+
+def write_xpm(path, name, rows):
+    order = list(PALETTE)
+    used = sorted({k for r in rows for k in r}, key=order.index)
+    out = ['/* XPM */', 'static char *%s[] = {' % name,
+           '"%d %d %d 1",' % (len(rows[0]), len(rows), len(used))]
+    out += ['"%s c %s",' % (k, PALETTE[k]) for k in used]
+    out += ['"%s",' % r for r in rows]
+    out[-1] = out[-1][:-1]
+    out.append('};')
+    with open(path, 'w') as f:
+        f.write('\n'.join(out) + '\n')
+
+
+def check_palette():
+    """Distinct keys must stay distinct colours after the 5-6-5 cut."""
+    seen = {}
+    problems = []
+    for k, c in PALETTE.items():
+        v = rgb565(c)
+        if v in seen:
+            problems.append('keys %r and %r become the same RGB565 value' % (seen[v], k))
+        seen[v] = k
+    return problems
+
+
+def line(pic, points, key, width=1):
+    """A polyline through points; width 2 thickens it to the right."""
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        n = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for i in range(n + 1):
+            x = x0 + (x1 - x0) * i / n
+            y = y0 + (y1 - y0) * i / n
+            for w in range(width):
+                put(pic, int(round(x)) + w, int(round(y)), key)
+    return pic
