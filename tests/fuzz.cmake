@@ -1,0 +1,76 @@
+# libFuzzer targets for the parsers of outside bytes: the best-score file and
+# the WAVE reader (alone and behind the SDL audio library's stream open).
+#
+# The project builds with g++, which has no libFuzzer, so each fuzzer is built
+# by clang++ directly from the few sources it needs. CTest runs each one for a
+# short while from its seed corpus (label "fuzz"); the sanitizer build skips
+# them (label "no-sanitize": they carry their own sanitizers). For a long run:
+#   <build>/tests/fuzz/fuzz_wav_reader -jobs=8 -workers=8 -runs=10000000 \
+#       <build>/tests/fuzz/work/wav_reader <repo>/tests/fuzz/corpus/wav
+option(TINDARA_BUILD_FUZZERS "Build the libFuzzer targets when clang++ is found" ON)
+set(TINDARA_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzzer runs under CTest")
+
+find_program(TINDARA_FUZZ_CLANGXX NAMES clang++ clang++-14 clang++-15 clang++-16)
+
+if(TINDARA_BUILD_FUZZERS AND TINDARA_FUZZ_CLANGXX)
+  set(tindara_fuzz_dir ${CMAKE_CURRENT_BINARY_DIR}/fuzz)
+  set(tindara_fuzz_corpus ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus)
+  set(tindara_fuzz_flags
+      -std=c++20 -g -O1 -fno-omit-frame-pointer
+      -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+      -Wall -Wextra -Werror
+      -I${PROJECT_SOURCE_DIR} -I${TINDARA_GENERATED_DIR})
+
+  add_custom_target(fuzzers ALL)
+
+  # tindara_add_fuzzer(<name> SOURCES <files from the repository root>
+  #                    [CFLAGS <extra compile flags>] [LIBS <link flags>]
+  #                    CORPUS <seed folders> [ENV <VAR=value ...>])
+  # builds <build>/tests/fuzz/<name> and registers the CTest run <name>.
+  function(tindara_add_fuzzer name)
+    cmake_parse_arguments(FUZZ "" "" "SOURCES;CFLAGS;LIBS;CORPUS;ENV" ${ARGN})
+    set(objects)
+    file(MAKE_DIRECTORY ${tindara_fuzz_dir}/${name}.dir)
+    foreach(source ${FUZZ_SOURCES})
+      string(MAKE_C_IDENTIFIER ${source} stem)
+      set(object ${tindara_fuzz_dir}/${name}.dir/${stem}.o)
+      add_custom_command(
+        OUTPUT ${object}
+        COMMAND ${TINDARA_FUZZ_CLANGXX} ${tindara_fuzz_flags} ${FUZZ_CFLAGS}
+                -MD -MF ${object}.d -c ${PROJECT_SOURCE_DIR}/${source} -o ${object}
+        DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+        DEPFILE ${object}.d
+        COMMENT "Fuzzer ${name}: compiling ${source} with clang++"
+        VERBATIM COMMAND_EXPAND_LISTS)
+      list(APPEND objects ${object})
+    endforeach()
+    set(program ${tindara_fuzz_dir}/${name})
+    add_custom_command(
+      OUTPUT ${program}
+      COMMAND ${TINDARA_FUZZ_CLANGXX} ${tindara_fuzz_flags} ${objects} ${FUZZ_LIBS} -o ${program}
+      DEPENDS ${objects}
+      COMMENT "Fuzzer ${name}: linking"
+      VERBATIM COMMAND_EXPAND_LISTS)
+    add_custom_target(${name} DEPENDS ${program})
+    add_dependencies(fuzzers ${name})
+
+    # New inputs go to a work folder in the build tree; the seeds are only read.
+    set(work ${tindara_fuzz_dir}/work/${name})
+    set(artifacts ${tindara_fuzz_dir}/artifacts/${name}/)
+    file(MAKE_DIRECTORY ${work} ${artifacts})
+    add_test(NAME ${name}
+             COMMAND ${program} -max_total_time=${TINDARA_FUZZ_SECONDS} -print_final_stats=1
+                     -artifact_prefix=${artifacts} ${work} ${FUZZ_CORPUS})
+    set_tests_properties(${name} PROPERTIES LABELS "fuzz;no-sanitize"
+                         TIMEOUT 600)
+    if(FUZZ_ENV)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "${FUZZ_ENV}")
+    endif()
+  endfunction()
+
+  tindara_add_fuzzer(fuzz_highscore
+    SOURCES tests/fuzz/highscore_fuzz.cpp shell/highscore.cpp rules/state.cpp
+    CORPUS ${tindara_fuzz_corpus}/highscore)
+else()
+  message(STATUS "clang++ not found (or TINDARA_BUILD_FUZZERS off): no fuzzers")
+endif()
