@@ -6,8 +6,10 @@ def card():
     pic = canvas('i')
     for y in range(PIC_H):
         for x in range(PIC_W):
-            if (x + y) % 4 == 0 or (x - y) % 4 == 0:
+            # lines one pixel wide on both diagonals, a dark dot in each diamond
+            u, v = (x + y + 2) % 6, (x - y + 2) % 6
+            if u == 0 or v == 0:
                 pic[y][x] = 'j'
-            elif (x + y) % 4 == 2 and (x - y) % 4 == 2:
+            elif u == 3 and v == 3:
                 pic[y][x] = 't'
     return pic

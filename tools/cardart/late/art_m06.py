@@ -21,8 +21,8 @@ gg G mm
 """
 
 BOAR = """
-    kk  kkkkk
-   kBBkkBBBBBkk
+    kk k k k k
+   kBBkBkBkBkkk
    kBBBBBBBBBBBk
   kBByBBBBBBBBBBk
  kBBBBBBBBBBBBBBk

@@ -9,18 +9,22 @@ SLOPE = [10, 10, 11, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 17, 17]
 
 
 def hill(pic, ridge):
+    """The black hill below the ridge, a fringe of grass blades along its top
+    and a few blades catching the light on the slope."""
     for x in range(PIC_W):
         for y in range(ridge[x], PIC_H):
             put(pic, x, y, 'h')
-        # pampas tufts standing on the ridge, and blades on the slope
         if x % 2 == 0:
-            put(pic, x, ridge[x] - 1, 'f')
-            put(pic, x, ridge[x] - 2 - (x // 2) % 2, 'f')
+            tall = 2 + (x // 2) % 2
+            for k in range(1, tall + 1):
+                put(pic, x, ridge[x] - k, 'f')
+            put(pic, x + (1 if x % 4 == 0 else -1), ridge[x] - tall - 1, 'e')
         else:
+            put(pic, x, ridge[x] - 1, 'f')
             put(pic, x, ridge[x] + 2, 'f')
     for x in range(1, PIC_W - 1, 4):
         for k in range(3):
-            put(pic, x + k, ridge[x] + 6 + k * 2 - k, 'd')
+            put(pic, x + k, ridge[x] + 6 + k, 'd')
     return pic
 
 
@@ -38,13 +42,14 @@ zwwwwwwwwwz
    zzzzz
 """
 
+# A goose flying left, one wing raised behind its neck.
 GOOSE = """
-kk   kk
- kk kk
-  kkk
-   k
+      kk
+     kk
+    kkk
+kk kkkkk
+ kkkkkk
 """
-
 
 def moon():
     pic = canvas('s')
@@ -56,10 +61,10 @@ def moon():
 
 def geese():
     pic = canvas('s')
-    layer(pic, GOOSE, 1, 1)
-    layer(pic, GOOSE, 6, 5)
-    layer(pic, GOOSE, 10, 1)
-    hill(pic, LOW)
+    layer(pic, GOOSE, 1, 0)
+    layer(pic, GOOSE, 9, 3)
+    layer(pic, GOOSE, 1, 7)
+    hill(pic, [y + 1 for y in LOW])
     return pic
 
 

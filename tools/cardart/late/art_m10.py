@@ -1,82 +1,121 @@
 """November: paulownia. The phoenix (bright) and three plain cards."""
 from cardlib import canvas, layer, bright
 
+# A broad paulownia leaf, black with dark green veins, pointing up.
 LEAF = """
-   hh   hh
-  hhhh hhhh
- hhhhhhhhhhh
-hhhhhdhhhhhh
-hhhhhdhhhhhh
- hhhhdhhhhh
-  hhhdhhhh
-   hhdhhh
-     d
+    hhh
+  hhhhhhh
+ hhhhGhhhh
+hhhhhGhhhhh
+hhhGhGhGhhh
+hhhhGGGhhhh
+hhhhhGhhhhh
+ hhhhGhhhh
+  hhh hhh
+     G
+     G
 """
 
+# The smaller side leaf of the crest, leaning outwards.
+SIDE_LEAF = """
+ hh
+hhhh
+hhhhh
+hhGhhh
+ hhGhhh
+  hhGhh
+   hhGh
+     G
+"""
+
+# An upright flower cluster on its stalk; the crest's middle one is taller.
 SPIKE = """
-  v
- vpv
- vvv
-vpvpv
- vvv
-vvpvv
- vvv
-  G
-  G
+ v
+vpv
+vvv
+pvp
+vvv
+vpv
+ G
+ G
+"""
+TALL_SPIKE = """
+ v
+vpv
+vvv
+pvp
+vvv
+vpv
+vvv
+pvp
+ G
+ G
 """
 
 PHOENIX = """
-            rr
-           krrk
-          kryrk
-          kyyyo
-         kgyk
-        kggk
-      kkgggk
-    kkyyggggk
-   kyyrrgggggk
-  kyrryyrgggggk
- kgggyyrryggggk
-kgg  kuuyyrrgk
-gg  kuuvvyyrk
-g  kuuvv  yyr
-  kuvv     yr
- kuv        y
- uv
+           kk
+          kggk
+         kglgk
+        kglggk
+       kglgggk
+  kk  kglgggk
+ krrk kglgggk
+kyrrkkglggggk
+okrrkggggggk
+ kyyyggggggk
+  kyyyggggk
+   kyrrrrggk
+    krrrrrgggk
+     kkrrrugggk
+       kuuyyrggk
+       kuvvyyrrgk
+      kuvvyyrrggk
+      kuvvy yrrgk
+     kuvvy  yrrgk
+     kuvy   yrgk
+    kuvy    yrgk
+    kuv     yrk
+   kuv      yr
+   ku       y
+   u
 """
+
+
+def crest(pic, x0, y0):
+    """Three flower stalks over three leaves, as on the family crest."""
+    layer(pic, SPIKE, x0 + 1, y0 + 2)
+    layer(pic, TALL_SPIKE, x0 + 6, y0)
+    layer(pic, SPIKE, x0 + 11, y0 + 2)
+    layer(pic, SIDE_LEAF, x0, y0 + 10)
+    layer(pic, SIDE_LEAF, x0 + 9, y0 + 10, mirror=True)
+    layer(pic, LEAF, x0 + 2, y0 + 9)
+    return pic
 
 
 def plain_a():
     pic = canvas()
-    layer(pic, SPIKE, 2, 1)
-    layer(pic, SPIKE, 7, 0)
-    layer(pic, SPIKE, 12, 2)
-    layer(pic, LEAF, 0, 10)
-    layer(pic, LEAF, 6, 15)
+    crest(pic, 1, 2)
     return pic
 
 
 def plain_b():
     pic = canvas()
-    layer(pic, SPIKE, 6, 1)
-    layer(pic, LEAF, 5, 9)
-    layer(pic, LEAF, 0, 15)
-    layer(pic, LEAF, 8, 16)
+    layer(pic, TALL_SPIKE, 1, 1)
+    layer(pic, LEAF, 6, 2)
+    layer(pic, SPIKE, 13, 15)
+    layer(pic, LEAF, 0, 13)
     return pic
 
 
 def plain_c():
     pic = canvas('y')
-    layer(pic, SPIKE, 1, 2)
-    layer(pic, SPIKE, 11, 1)
-    layer(pic, LEAF, 3, 12)
+    crest(pic, 1, 4)
     return pic
 
 
 def phoenix():
     pic = canvas()
-    layer(pic, PHOENIX, 0, 2)
-    layer(pic, LEAF, 6, 17)
+    layer(pic, PHOENIX, 0, 0)
     bright(pic)
     return pic
 

@@ -2,80 +2,94 @@
 swallow, the ribbon in the rain, the lightning."""
 from cardlib import canvas, layer, bright, ribbon, put, PIC_W, PIC_H
 
+GROUND = 'd'
 
-def rain(pic, phase=0, over=('x',)):
+
+def rain(pic, phase=0, over=(GROUND,)):
+    """Slanting streaks, drawn only on the bare ground."""
     for y in range(PIC_H):
         for x in range(PIC_W):
-            if (x + y // 2 + phase) % 5 == 0 and y % 2 == 0 and pic[y][x] in over:
+            if (x + y + phase) % 6 == 0 and (y + (x + y + phase) // 6) % 3 != 2 and pic[y][x] in over:
                 pic[y][x] = 'a'
     return pic
 
 
-def willow(pic, starts):
-    for x0, length in starts:
+def willow(pic, strands):
+    """Hanging willow strands: (top column, length, drift every n rows)."""
+    for x0, length, drift in strands:
         for y in range(length):
-            x = x0 + (y // 6)
-            put(pic, x, y, 'G' if y % 3 else 'g')
+            x = x0 - y // drift
+            put(pic, x, y, 'G')
+            if y % 3 == 1:
+                put(pic, x - 1, y, 'g')
+            elif y % 3 == 2:
+                put(pic, x + 1, y, 'g')
     return pic
 
 
 MAN = """
-    kkkkk
-  kkrrrrrkk
- krrrrrrrrrk
-krrrrrrrrrrrk
-kkkkkkBkkkkkk
-      B
-     kqk
-    kyykk
-   kyyuyyk
-   kyuuuyk
-   kyuuuyk
-   kyyuyyk
-   kyyyyyk
-    kk kk
+     kkkkk
+   kkrrrrrkk
+  krrrrrrrrrk
+ krrRrrrrrRrrk
+krRrrrrrrrrRrk
+kkkkkkkBkkkkkk
+      kkkkB
+      kqqkB
+      kqkkB
+     kookoqk
+    koyoyook
+   kooyoyook
+   kouuuuuok
+   koyoooook
+  koooyooyook
+  kooooooooook
+   kk kk  kk
 """
 
 FROG = """
- ll
-lkll
-llll
-l ll
+  GG
+ GlkG
+GGllG
+Gl llG
 """
 
 SWALLOW = """
-kk
- kkk
-  knkk      k
-  krwnkk  kk
-   kwwnnkkk
-    kwwnkk
-     kknk
-       kk
+       kuk
+      krrrk
+  nnnnuwwwunnnn
+ nuuuunwwwnuuuun
+nuu   nwwwn   uun
+nu     nwn     un
+n      nun      n
+       nun
+      nn nn
+     nn   nn
+    n       n
 """
 
 
 def man():
-    pic = canvas('x')
-    willow(pic, [(12, 20), (15, 24)])
+    pic = canvas(GROUND)
+    willow(pic, [(15, 25, 8), (17, 22, 7)])
     rain(pic)
-    layer(pic, MAN, 1, 6)
-    layer(pic, FROG, 12, 20)
+    layer(pic, MAN, 0, 5)
+    layer(pic, FROG, 11, 20)
     bright(pic)
     return pic
 
 
 def swallow():
-    pic = canvas('x')
-    willow(pic, [(1, 22), (4, 16), (13, 24)])
+    pic = canvas(GROUND)
+    willow(pic, [(4, 25, 9), (10, 18, 8), (17, 25, 8)])
     rain(pic, 2)
-    layer(pic, SWALLOW, 2, 6)
+    layer(pic, SWALLOW, 0, 6)
     return pic
 
 
 def ribbon_card():
-    pic = canvas('x')
-    willow(pic, [(9, 20), (13, 24), (16, 18)])
+    pic = canvas(GROUND)
+    willow(pic, [(12, 21, 9), (16, 25, 8), (18, 17, 7)])
     rain(pic, 1)
     ribbon(pic, 'r', 'R')
     return pic
@@ -98,11 +112,11 @@ def lightning():
     for y in range(5):
         for x in range(PIC_W):
             if y < 3 or (x + y) % 3:
-                put(pic, x, y, 'f' if (x * 3 + y) % 4 else 'd')
+                put(pic, x, y, 'f' if (x * 3 + y) % 4 else 'h')
     layer(pic, BOLT, 2, 5)
     layer(pic, BOLT, 10, 4)
     layer(pic, BOLT, 6, 14)
-    rain(pic, 3)
+    rain(pic, 3, over=('x',))
     return pic
 
 

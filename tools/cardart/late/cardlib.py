@@ -67,14 +67,21 @@ def put(pic, x, y, key):
         pic[y][x] = key
 
 
-def layer(pic, art, x0=0, y0=0, mirror=False):
-    """Draws ASCII art with its top-left at (x0, y0); spaces are transparent."""
+def layer(pic, art, x0=0, y0=0, mirror=False, onto=None):
+    """Draws ASCII art with its top-left at (x0, y0); spaces are transparent.
+
+    With onto, only pixels that are now one of those keys are painted, so a
+    branch can pass behind the leaves already drawn."""
     rows = art.strip('\n').split('\n') if isinstance(art, str) else art
+    width = max(len(r) for r in rows)
     for dy, row in enumerate(rows):
+        row = row.ljust(width)
         if mirror:
             row = row[::-1]
         for dx, key in enumerate(row):
-            put(pic, x0 + dx, y0 + dy, key)
+            x, y = x0 + dx, y0 + dy
+            if onto is None or (0 <= x < PIC_W and 0 <= y < PIC_H and pic[y][x] in onto):
+                put(pic, x, y, key)
     return pic
 
 
@@ -204,3 +211,24 @@ def check_palette():
             problems.append('keys %r and %r become the same RGB565 value' % (seen[v], k))
         seen[v] = k
     return problems
+
+
+def line(pic, points, key, onto=None):
+    """A 1-pixel polyline through the points; with onto, painted only on those keys."""
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        dx, dy = abs(x1 - x0), -abs(y1 - y0)
+        sx, sy = (1 if x1 > x0 else -1), (1 if y1 > y0 else -1)
+        err = dx + dy
+        while True:
+            if onto is None or (0 <= x0 < PIC_W and 0 <= y0 < PIC_H and pic[y0][x0] in onto):
+                put(pic, x0, y0, key)
+            if (x0, y0) == (x1, y1):
+                break
+            e2 = 2 * err
+            if e2 >= dy:
+                err += dy
+                x0 += sx
+            if e2 <= dx:
+                err += dx
+                y0 += sy
+    return pic
