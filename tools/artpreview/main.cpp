@@ -27,6 +27,9 @@ constexpr Rgb OUTLINE = {0, 0, 0};
 constexpr Rgb FILLER = {40, 150, 150};
 constexpr Rgb FILLER_PADDING = {180, 90, 170};
 constexpr Rgb LABEL = {255, 236, 140};
+// The ink colours of the word glyphs in the title legend.
+constexpr uint16_t LEGEND_COLOURS[8] = {0xFFFF, 0xFFFF, 0xFFF4, 0xFFFF,
+                                        0xFD14, 0xA51F, 0xA514, 0xFFFF};
 
 struct Canvas {
     int width;
@@ -153,7 +156,10 @@ bool TileSheet(const std::filesystem::path& dir) {
                              From565(tileSheet[static_cast<size_t>(t * TILE_PIXELS + y * TILE_WIDTH + x)]));
             }
         }
-        Text(canvas, x0 + 24, y0 + TILE_HEIGHT * scale + 4, std::to_string(t), 2, INK);
+        const std::string label = std::to_string(t);
+        const int labelWidth = static_cast<int>(label.size() * 6 + 2) * 2;
+        Text(canvas, x0 + (TILE_WIDTH * scale - labelWidth) / 2, y0 + TILE_HEIGHT * scale + 6,
+             label, 2, INK);
     }
     return canvas.Save(dir / "tiles.png");
 }
@@ -168,10 +174,10 @@ bool WordGlyphSheet(const std::filesystem::path& dir) {
         const int y = 16 + n * (h + 12);
         Text(canvas, 4, y + h / 2 - 9, std::to_string(n), 2, INK);
         Mask(canvas, 40, y, mask, WORD_GLYPH_WIDTH, WORD_GLYPH_HEIGHT, scale);
-        // Indices 4..6 are shown with a white shadow in the game.
+        // As the title legend shows them; indices 4..6 get a white shadow.
         const bool white = n >= 4 && n <= 6;
         MaskInGame(canvas, 40 + w + 16, y, mask, WORD_GLYPH_WIDTH, WORD_GLYPH_HEIGHT, scale,
-                   white ? Rgb{216, 32, 32} : LABEL, white ? INK : OUTLINE, true);
+                   From565(LEGEND_COLOURS[static_cast<size_t>(n)]), white ? INK : OUTLINE, true);
     }
     return canvas.Save(dir / "word_glyphs.png");
 }

@@ -14,8 +14,8 @@ build reads:
                                               existing file unless --force
 
 The drafts were cleaned up by hand afterwards; edit the ink files, not the
-drafts. Needs Debian's python3-pil, and for --render fonts-noto-cjk and
-fonts-dejavu-core.
+drafts. Needs Debian's python3-pil, and for --render fonts-noto-cjk,
+fonts-dejavu-core and fonts-dejavu-extra.
 """
 import argparse
 import os
