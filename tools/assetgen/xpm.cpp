@@ -221,8 +221,10 @@ bool ReadXpm(const std::string& path, XpmImage& image, std::string& error) {
         std::string extra;
         uint32_t rgb = 0;
         if (!(rest >> type >> colour) || (rest >> extra) || type != "c" || !ParseHex(colour, rgb)) {
+            // Some tools write names (black, gray53); only hex is accepted so that
+            // every colour in a file is exact and visible.
             return fail(entry.line, "colour entries must read \"<chars> c #RRGGBB\", found \"" +
-                                        entry.text + "\"");
+                                        entry.text + "\" (write named colours as hex)");
         }
         if (!palette.emplace(key, rgb).second) {
             return fail(entry.line, "the characters '" + key + "' are defined twice");
