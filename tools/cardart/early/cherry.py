@@ -20,21 +20,21 @@ pqqqrp
 """
 
 # The curtain: a black rod, a purple valance with pale dots, red cloth with
-# folds and white crests, a scalloped hem.
+# dark edges, folds and a white crest, hanging clear of the ground.
 CURTAIN = """
 kkkkkkkkkkkkkkkkk
 vvvvvvvvvvvvvvvvv
 vqvvvqvvvqvvvqvvv
 vvvvvvvvvvvvvvvvv
-rrrPrrrrrPrrrrrPr
-rwwPrrrwwPrrrwwPr
-wrrwrrwrrwrrwrrwr
-rwwPrrrwwPrrrwwPr
-rrrPrrrrrPrrrrrPr
-rrPrrrrrPrrrrrPrr
-rrPrrrrrPrrrrrPrr
-rPPPrrrPPPrrrPPPr
- PP  rPP  Prr PP
+RrrPrrrrrrrrrPrrR
+RrrPrrrwwwrrrPrrR
+RrrPrrwrqrwrrPrrR
+RrrPrrwqqqwrrPrrR
+RrrPrrwrqrwrrPrrR
+RrrPrrrwwwrrrPrrR
+RrPrrrrrrrrrrrPrR
+RrPrrPrrrrrPrrPrR
+RRPRRPRRRRRPRRPRR
 """
 
 
@@ -71,7 +71,7 @@ def curtain():
     branch(pic, [(4, 8), (10, 4), (16, 3)])
     layer(pic, CLUSTER, 6, 0)
     layer(pic, CLUSTER_SMALL, 1, 5)
-    layer(pic, CURTAIN, 0, 11)
+    layer(pic, CURTAIN, 0, 10)
     bright(pic)
     return pic
 

@@ -31,6 +31,26 @@ HdkH
   k
   H
 """
+SPRAY_LONG = """
+  k
+ Hk
+HdkH
+ HkdH
+  kH
+ Hk
+HdkH
+ HkdH
+  kH
+ Hk
+HdkH
+ HkdH
+  kH
+ Hk
+ dkH
+  kH
+  k
+  H
+"""
 
 # The arching stem along the top from which the sprays hang.
 TOP = """
@@ -39,48 +59,50 @@ kkk            kk
      kkkkkkk
 """
 
-# The cuckoo flying to the left, wings raised, tail out behind.
+# The cuckoo flying to the left, its wing swept up and back.
 CUCKOO = """
-   kk        kk
-   kyk      kyyk
-    kyk    kyyYk
-    kyyk  kyyYk
-  kkkyyykkyyYk
- kyykyyyyyyYk
-ookwyyyyyyYYkk
- kyyyyyyyyyyYYk
-  kkyyyyyyyYkkkk
-    kkkkkkkk
+           kkkk
+         kkyyyk
+        kyyyYk
+  kkk  kyyyYk
+ kyyykkyyyyYk
+okwkyyyyyyYYkkkk
+ kyyyyyyyyyyyYYYk
+  kYyyyyyyyYYkkkk
+   kkYYyyyYkk
+     kkkkkk
 """
 
 
-def sprays(pic, long, short):
-    for x, y in long:
-        layer(pic, SPRAY, x, y)
-    for x, y in short:
-        layer(pic, SPRAY_SHORT, x, y)
+def sprays(pic, *placed):
+    """placed: (spray, x, y) triples."""
+    for art, x, y in placed:
+        layer(pic, art, x, y)
     return pic
+
+
+L, M, S = SPRAY_LONG, SPRAY, SPRAY_SHORT
 
 
 def plain_a():
     pic = canvas()
     layer(pic, TOP, 0, 0)
-    sprays(pic, [(0, 1), (7, 2), (13, 1), (3, 10), (10, 11)], [(4, 2), (10, 2)])
+    sprays(pic, (L, 0, 1), (S, 4, 2), (M, 7, 3), (S, 10, 2), (L, 13, 1), (S, 4, 13), (S, 10, 15))
     return pic
 
 
 def plain_b():
     pic = canvas()
     layer(pic, TOP, 0, 0, mirror=True)
-    sprays(pic, [(1, 1), (9, 2), (5, 9), (12, 10)], [(5, 2), (13, 1), (0, 13)])
+    sprays(pic, (M, 0, 1), (L, 4, 2), (S, 8, 3), (M, 10, 2), (S, 13, 1), (S, 1, 15), (M, 9, 11))
     return pic
 
 
 def cuckoo():
     pic = canvas()
     layer(pic, TOP, 0, 0)
-    sprays(pic, [(0, 1), (13, 1), (7, 2)], [(4, 2), (10, 2)])
-    layer(pic, CUCKOO, 0, 13)
+    sprays(pic, (M, 0, 1), (S, 4, 2), (M, 7, 2), (S, 10, 2), (M, 13, 1))
+    layer(pic, CUCKOO, 0, 14)
     return pic
 
 

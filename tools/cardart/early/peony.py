@@ -74,7 +74,12 @@ def butterflies():
 
 
 def ribbon_card():
-    pic = plain_a()
+    # Flowers where the ribbon leaves room: top right and bottom left.
+    pic = canvas()
+    peony_plant(pic, 7, 2)
+    peony_plant(pic, 1, 14)
+    layer(pic, BUD, 13, 16)
+    layer(pic, LEAF, 12, 20)
     blue_ribbon(pic)
     return pic
 

@@ -15,12 +15,11 @@ kGgGgGk
  kkkkk
 """
 
-# A low red hill along the bottom of the plain cards.
-HILL = """
-        RRRRR
-    RRRRrrrrrRRRR
- RRRrrrrrrrrrrrrrR
-Rrrrrrrrrrrrrrrrr
+# A low grassy bank at the foot of the tree on the plain cards.
+BANK = """
+     lglgl
+  lglgGgGglgl
+lgGgGGGGGGGGgGgl
 """
 
 # Standing crane facing left: red crown, black neck, white body, black tail.
@@ -52,7 +51,6 @@ def trunk(pic, points):
 
 def plain_a():
     pic = canvas()
-    layer(pic, HILL, 0, 21)
     trunk(pic, [(4, 24), (5, 18), (8, 12), (9, 6), (8, 2)])
     line(pic, [(8, 12), (3, 9)], 'B')
     line(pic, [(9, 8), (13, 6)], 'B')
@@ -61,12 +59,12 @@ def plain_a():
     layer(pic, CLUMP, 8, 5)
     layer(pic, CLUMP_SMALL, 9, 12)
     layer(pic, CLUMP, 1, 14)
+    layer(pic, BANK, 0, 22)
     return pic
 
 
 def plain_b():
     pic = canvas()
-    layer(pic, HILL, 0, 21, mirror=True)
     trunk(pic, [(11, 24), (10, 17), (7, 11), (6, 4)])
     line(pic, [(8, 13), (13, 10)], 'B')
     layer(pic, CLUMP, 1, 1)
@@ -74,6 +72,7 @@ def plain_b():
     layer(pic, CLUMP, 7, 8)
     layer(pic, CLUMP, 0, 11)
     layer(pic, CLUMP_SMALL, 10, 15)
+    layer(pic, BANK, 1, 22, mirror=True)
     return pic
 
 
