@@ -1,6 +1,7 @@
 """May: blue iris. The plank bridge, the plain red ribbon, two plain cards."""
-from tiles import canvas, layer, line, put, plain_red_ribbon
+from tiles import canvas, layer, line, plain_red_ribbon
 
+# An iris flower: blue falls with pale standards, a yellow signal.
 FLOWER = """
  c   c
  uc cu
@@ -23,8 +24,6 @@ LEAVES = """
   GggG gG
   GgGgGgG
 """
-
-
 
 # The plank bridge from the side: two staggered decks on posts standing in
 # the water.
