@@ -1,31 +1,35 @@
 """September: chrysanthemum. The sake cup, the blue ribbon, two plain cards."""
 from cardlib import canvas, layer, ribbon
 
+# Full flowers: petals radiating from a small heart, split by darker lines.
 FLOWER = """
- Y y Y
-YyyyyyY
- yyoyy
-yyoooyy
- yyoyy
-YyyyyyY
- Y y Y
+ YyYyY
+YyyYyyY
+yYyyyYy
+yyyoyyy
+yYyyyYy
+YyyYyyY
+ YyYyY
 """
-
 SMALL = """
  yYy
+yYyYy
 yyoyy
-Yooo Y
-yyoyy
+yYyYy
  yYy
 """
+RED = {'y': 'o', 'Y': 'r'}
 
+# Lobed leaves around a stalk.
 LEAVES = """
-  G    G
- GgG  GgG
-GggG GggGG
- GgGGGgG
+GG     GG
+GgG   GgG
+ GgG GgG
   GgGgG
-   GGG
+GG GgG GG
+GgGGgGGgG
+ GggGggG
+   GgG
     G
     G
     G
@@ -34,10 +38,10 @@ GggG GggGG
 CUP = """
   kkkkkkkkkkk
  kYrrrrrrrrrYk
-kYrrrryyyrrrrYk
 kYrrrrryrrrrrYk
 kYrrryyyyyrrrYk
- kYrrrryrrrrYk
+kYrrrryryrrrrYk
+ kYrryyyyyrrYk
   kYYrrrrrYYk
    kkYYYYYkk
      kbbbk
@@ -45,40 +49,45 @@ kYrrryyyyyrrrYk
 """
 
 
+def recoloured(art, mapping):
+    return ''.join(mapping.get(c, c) for c in art)
+
+
 def plain_a():
     pic = canvas()
     layer(pic, LEAVES, 0, 14)
-    layer(pic, LEAVES, 7, 12)
-    layer(pic, FLOWER, 5, 6)
-    layer(pic, SMALL, 0, 10)
-    layer(pic, SMALL, 11, 2)
+    layer(pic, LEAVES, 7, 13)
+    layer(pic, FLOWER, 5, 7)
+    layer(pic, SMALL, 0, 11)
+    layer(pic, recoloured(SMALL, RED), 11, 8)
+    layer(pic, SMALL, 9, 1)
+    layer(pic, recoloured(SMALL, RED), 2, 2)
     return pic
 
 
 def plain_b():
     pic = canvas()
-    layer(pic, LEAVES, 3, 15)
-    layer(pic, LEAVES, 8, 16)
-    layer(pic, FLOWER, 1, 3)
-    layer(pic, FLOWER, 9, 9)
-    layer(pic, SMALL, 2, 12)
+    layer(pic, LEAVES, 2, 14)
+    layer(pic, LEAVES, 8, 15)
+    layer(pic, FLOWER, 1, 2)
+    layer(pic, recoloured(FLOWER, RED), 9, 8)
+    layer(pic, SMALL, 10, 1)
+    layer(pic, SMALL, 2, 11)
     return pic
 
 
 def sake_cup():
     pic = canvas()
-    layer(pic, LEAVES, 0, 16)
-    layer(pic, LEAVES, 8, 16)
-    layer(pic, CUP, 1, 2)
-    layer(pic, SMALL, 0, 14)
-    layer(pic, FLOWER, 9, 13)
+    layer(pic, LEAVES, 0, 15)
+    layer(pic, LEAVES, 8, 15)
+    layer(pic, CUP, 1, 1)
+    layer(pic, SMALL, 0, 13)
+    layer(pic, recoloured(FLOWER, RED), 9, 12)
     return pic
 
 
 def ribbon_card():
-    pic = plain_a()
-    ribbon(pic, 'u', 'n')
-    return pic
+    return ribbon(plain_a(), 'u', 'n')
 
 
 def cards():

@@ -34,17 +34,18 @@ MAN = """
  krrRrrrrrRrrk
 krRrrrrrrrrRrk
 kkkkkkkBkkkkkk
-      kkkkB
-      kqqkB
-      kqkkB
-     kookoqk
-    koyoyook
-   kooyoyook
-   kouuuuuok
-   koyoooook
-  koooyooyook
-  kooooooooook
-   kk kk  kk
+    kkk B
+   kkkkkB
+   kqqqkB
+   kqkqkB
+    kqqkqk
+   kooookk
+  kooyoyok
+  kouuuuuk
+  koyooyok
+ kooyooyok
+ kooooooook
+  kk    kk
 """
 
 FROG = """
