@@ -1,0 +1,314 @@
+// The audio library on SDL2. SDL opens the output device and converts each
+// sound, once when it is opened, to the mixing format (16-bit stereo at the
+// mixing rate); the mixing itself is sound/fsound_mixer, run in SDL's audio
+// callback under the device lock.
+//
+// Stream handles are never dereferenced: a handle is the stream's serial
+// number dressed as a pointer, looked up in a small table. Serials are not
+// reused, so a closed, stale or made-up handle finds nothing and every call on
+// it does nothing. A file that cannot be played still gets a table entry, with
+// no frames, so it can be stopped and closed like any other.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "sound/fsound.h"
+#include "sound/fsound_mixer.h"
+#include "sound/wav_reader.h"
+
+namespace {
+
+constexpr int kMaxStreams = 64;
+constexpr int32_t kMinMixRate = 8000;
+constexpr int32_t kMaxMixRate = 192000;
+constexpr int32_t kDefaultBufferMs = 50;
+constexpr int32_t kMaxBufferMs = 1000;
+constexpr uint32_t kMinBufferFrames = 256;
+constexpr uint32_t kMaxBufferFrames = 16384;
+constexpr uint32_t kNoStream = 0;
+
+struct StreamRecord {
+    uint32_t serial;  // kNoStream for a free entry
+    std::vector<int16_t> frames;  // interleaved stereo at the mixing rate
+};
+
+struct Library {
+    bool running = false;
+    SDL_AudioDeviceID device = 0;
+    bool ownsAudioSubsystem = false;  // else SDL_AudioInit was called directly
+    int32_t mixRate = 0;
+    int32_t bufferMs = kDefaultBufferMs;
+    uint32_t lastSerial = kNoStream;
+    Mixer mixer{};
+    std::array<StreamRecord, kMaxStreams> streams{};
+};
+
+Library lib;
+
+FSOUND_STREAM* HandleOf(uint32_t serial) {
+    return reinterpret_cast<FSOUND_STREAM*>(static_cast<uintptr_t>(serial));
+}
+
+uint32_t SerialOf(const FSOUND_STREAM* stream) {
+    const uintptr_t value = reinterpret_cast<uintptr_t>(stream);
+    return value <= UINT32_MAX ? static_cast<uint32_t>(value) : kNoStream;
+}
+
+uint32_t NextSerial() {
+    ++lib.lastSerial;
+    if (lib.lastSerial == kNoStream) {
+        ++lib.lastSerial;
+    }
+    return lib.lastSerial;
+}
+
+StreamRecord* FindStream(const FSOUND_STREAM* stream) {
+    const uint32_t serial = SerialOf(stream);
+    if (!lib.running || serial == kNoStream) {
+        return nullptr;
+    }
+    for (StreamRecord& record : lib.streams) {
+        if (record.serial == serial) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+StreamRecord* FreeRecord() {
+    for (StreamRecord& record : lib.streams) {
+        if (record.serial == kNoStream) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+// Holds the device lock for the scope: the callback cannot run meanwhile.
+struct DeviceLock {
+    explicit DeviceLock(SDL_AudioDeviceID id) : device(id) { SDL_LockAudioDevice(device); }
+    ~DeviceLock() { SDL_UnlockAudioDevice(device); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+    SDL_AudioDeviceID device;
+};
+
+void SDLCALL MixCallback(void* /*userdata*/, Uint8* stream, int len) {
+    MixerRender(lib.mixer, reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(len) / 4);
+}
+
+// The power of two nearest to the requested buffer length; SDL and most
+// drivers want one.
+uint16_t BufferFrames(int32_t rate, int32_t milliseconds) {
+    const uint64_t wanted = static_cast<uint64_t>(rate) * static_cast<uint64_t>(milliseconds) / 1000;
+    uint32_t frames = kMinBufferFrames;
+    while (frames < kMaxBufferFrames && wanted > frames + frames / 2) {
+        frames *= 2;
+    }
+    return static_cast<uint16_t>(frames);
+}
+
+SDL_AudioDeviceID OpenDevice() {
+    SDL_AudioSpec want{};
+    want.freq = lib.mixRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = BufferFrames(lib.mixRate, lib.bufferMs);
+    want.callback = MixCallback;
+    // No changes allowed: where the device differs, SDL converts after the
+    // callback, so the mixer always writes exactly this format.
+    return SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+}
+
+// Opens the default output of the configured driver, or else SDL's silent
+// "dummy" driver, which still runs the callback in real time.
+bool StartOutput() {
+    const bool subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_AudioDeviceID device = subsystem ? OpenDevice() : 0;
+    if (device == 0 && SDL_AudioInit("dummy") == 0) {
+        device = OpenDevice();
+    }
+    if (device == 0) {
+        if (subsystem) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        } else {
+            SDL_AudioQuit();
+        }
+        return false;
+    }
+    lib.device = device;
+    lib.ownsAudioSubsystem = subsystem;
+    return true;
+}
+
+void StopOutput() {
+    SDL_CloseAudioDevice(lib.device);
+    lib.device = 0;
+    if (lib.ownsAudioSubsystem) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else {
+        SDL_AudioQuit();
+    }
+}
+
+// SDL's resampling stream keeps back up to 512 input frames even when
+// flushed, so silence is fed after the samples to push them all out.
+constexpr uint32_t kPushFrames = 1024;
+// Input frames of the resampler's ringing kept after the last sample, so that
+// a resampled sound does not end in a click.
+constexpr uint32_t kTailFrames = 8;
+
+// Converts the file's samples to the mixing format. Leaves `frames` empty for
+// a file that cannot be played.
+void ConvertSamples(const uint8_t* file, size_t length, uint32_t mode, std::vector<int16_t>& frames) {
+    WavInfo info;
+    if (!ReadWav(file, length, &info) || !IsPlayablePcm8(info)) {
+        return;
+    }
+    const uint32_t inFrames = static_cast<uint32_t>(info.dataSize / info.channels);  // whole frames only
+    if (inFrames == 0) {
+        return;
+    }
+    // WAV's own 8-bit samples are unsigned; signed only when asked for alone.
+    const bool isSigned = (mode & SOUND_MODE_SIGNED) != 0 && (mode & SOUND_MODE_UNSIGNED) == 0;
+    SDL_AudioStream* converter =
+        SDL_NewAudioStream(isSigned ? AUDIO_S8 : AUDIO_U8, static_cast<Uint8>(info.channels),
+                           static_cast<int>(info.rate), AUDIO_S16SYS, 2, lib.mixRate);
+    if (converter == nullptr) {
+        return;
+    }
+    const std::vector<uint8_t> silence(kPushFrames * info.channels, isSigned ? 0x00 : 0x80);
+    const uint64_t rate = info.rate;
+    const uint64_t mixRate = static_cast<uint64_t>(lib.mixRate);
+    const uint64_t tail = rate == mixRate ? 0 : (kTailFrames * mixRate + rate - 1) / rate;
+    const uint64_t wanted = (static_cast<uint64_t>(inFrames) * mixRate + rate / 2) / rate + tail;
+    if (SDL_AudioStreamPut(converter, file + info.dataOffset, static_cast<int>(inFrames * info.channels)) == 0 &&
+        SDL_AudioStreamPut(converter, silence.data(), static_cast<int>(silence.size())) == 0 &&
+        SDL_AudioStreamFlush(converter) == 0) {
+        const uint64_t available = static_cast<uint64_t>(SDL_AudioStreamAvailable(converter)) / 4;
+        frames.resize(static_cast<size_t>(std::min(available, wanted)) * 2);
+        const int got = SDL_AudioStreamGet(converter, frames.data(), static_cast<int>(frames.size() * 2));
+        frames.resize(got > 0 ? static_cast<size_t>(got / 4) * 2 : 0);
+    }
+    SDL_FreeAudioStream(converter);
+}
+
+void ReleaseStream(StreamRecord& record) {
+    record.serial = kNoStream;
+    std::vector<int16_t>().swap(record.frames);
+}
+
+}  // namespace
+
+uint8_t FSOUND_SetBufferSize(int32_t milliseconds) {
+    if (lib.running || milliseconds < 1 || milliseconds > kMaxBufferMs) {
+        return 0;
+    }
+    lib.bufferMs = milliseconds;
+    return 1;
+}
+
+uint8_t FSOUND_Init(int32_t mixRate, int32_t channels, uint32_t /*flags*/) {
+    if (lib.running) {
+        return 1;
+    }
+    if (mixRate < kMinMixRate || mixRate > kMaxMixRate || channels < 1 || channels > MIXER_MAX_CHANNELS) {
+        return 0;
+    }
+    lib.mixRate = mixRate;
+    MixerReset(lib.mixer, channels);  // the callback does not run yet
+    if (!StartOutput()) {
+        return 0;
+    }
+    lib.running = true;
+    SDL_PauseAudioDevice(lib.device, 0);
+    return 1;
+}
+
+FSOUND_STREAM* FSOUND_Stream_Open(const char* data, uint32_t mode, int32_t offset, int32_t length) {
+    const uint32_t serial = NextSerial();
+    StreamRecord* record = lib.running ? FreeRecord() : nullptr;
+    if (record == nullptr) {
+        return HandleOf(serial);  // a handle that plays nothing
+    }
+    record->serial = serial;
+    record->frames.clear();
+    if (data != nullptr && offset >= 0 && length > 0) {
+        ConvertSamples(reinterpret_cast<const uint8_t*>(data) + offset, static_cast<size_t>(length), mode,
+                       record->frames);
+    }
+    return HandleOf(serial);
+}
+
+int32_t FSOUND_Stream_Play(int32_t channel, FSOUND_STREAM* stream) {
+    const StreamRecord* record = FindStream(stream);
+    if (record == nullptr) {
+        return -1;
+    }
+    const MixSound sound{record->serial, record->frames.data(), static_cast<uint32_t>(record->frames.size() / 2)};
+    DeviceLock lock(lib.device);
+    return MixerPlay(lib.mixer, channel, sound) ? channel : -1;
+}
+
+uint8_t FSOUND_Stream_Stop(FSOUND_STREAM* stream) {
+    const StreamRecord* record = FindStream(stream);
+    if (record == nullptr) {
+        return 0;
+    }
+    DeviceLock lock(lib.device);
+    MixerStopSound(lib.mixer, record->serial);
+    return 1;
+}
+
+uint8_t FSOUND_StopSound(int32_t channel) {
+    if (!lib.running) {
+        return 0;
+    }
+    DeviceLock lock(lib.device);
+    return MixerStopChannel(lib.mixer, channel) ? 1 : 0;
+}
+
+uint8_t FSOUND_SetVolume(int32_t channel, int32_t volume) {
+    if (!lib.running) {
+        return 0;
+    }
+    DeviceLock lock(lib.device);
+    return MixerSetVolume(lib.mixer, channel, volume) ? 1 : 0;
+}
+
+uint8_t FSOUND_IsPlaying(int32_t channel) {
+    if (!lib.running) {
+        return 0;
+    }
+    DeviceLock lock(lib.device);
+    return MixerIsPlaying(lib.mixer, channel) ? 1 : 0;
+}
+
+uint8_t FSOUND_Stream_Close(FSOUND_STREAM* stream) {
+    StreamRecord* record = FindStream(stream);
+    if (record == nullptr) {
+        return 0;
+    }
+    {
+        DeviceLock lock(lib.device);
+        MixerStopSound(lib.mixer, record->serial);
+    }
+    // The callback no longer reaches these frames.
+    ReleaseStream(*record);
+    return 1;
+}
+
+void FSOUND_Close() {
+    if (!lib.running) {
+        return;
+    }
+    StopOutput();  // joins the audio thread
+    for (StreamRecord& record : lib.streams) {
+        ReleaseStream(record);
+    }
+    MixerReset(lib.mixer, 0);
+    lib.running = false;
+}

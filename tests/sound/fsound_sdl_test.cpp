@@ -1,0 +1,521 @@
+// The SDL audio library end to end. SDL's "disk" driver writes the mixed
+// output (16-bit stereo at 44100 Hz) to a file in real time, so these tests
+// listen to exactly what a sound card would get, with no sound hardware.
+// Waits poll with a generous timeout; nothing here asserts how long anything
+// took.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sound/fsound.h"
+#include "tests/sound/wav_fixture.h"
+
+namespace {
+
+constexpr uint32_t kUnsigned = 0x80A9;  // the modes the game opens its sounds with
+constexpr uint32_t kSigned = 0x8129;
+constexpr int kBufferBytes = 2048 * 4;  // one device buffer of 16-bit stereo
+constexpr double kFullScale = 32767.0;
+
+using Samples = std::vector<int16_t>;
+
+// Polls until `done` holds; false when it never did within the timeout.
+bool WaitFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool WaitUntilSilent(int channel) {
+    return WaitFor([channel] { return FSOUND_IsPlaying(channel) == 0; });
+}
+
+Samples ReadRaw(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Samples samples(bytes.size() / 4 * 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+// From the first to the last frame that is not silent.
+Samples Trim(const Samples& s) {
+    size_t first = 0;
+    while (first < s.size() && s[first] == 0) {
+        ++first;
+    }
+    size_t last = s.size();
+    while (last > first && s[last - 1] == 0) {
+        --last;
+    }
+    first -= first % 2;
+    last += last % 2;
+    return Samples(s.begin() + static_cast<std::ptrdiff_t>(first), s.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
+double Energy(const Samples& s) {
+    double sum = 0;
+    for (int16_t v : s) {
+        sum += static_cast<double>(v) * v;
+    }
+    return sum;
+}
+
+int Peak(const Samples& s, int channel) {
+    int peak = 0;
+    for (size_t i = static_cast<size_t>(channel); i < s.size(); i += 2) {
+        peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+    }
+    return peak;
+}
+
+bool StartsWith(const Samples& s, const Samples& prefix) {
+    return prefix.size() <= s.size() && std::equal(prefix.begin(), prefix.end(), s.begin());
+}
+
+bool EndsWith(const Samples& s, const Samples& suffix) {
+    return suffix.size() <= s.size() && std::equal(suffix.rbegin(), suffix.rend(), s.rbegin());
+}
+
+FSOUND_STREAM* Open(const std::vector<uint8_t>& file, uint32_t mode = kUnsigned) {
+    return FSOUND_Stream_Open(reinterpret_cast<const char*>(file.data()), mode, 0,
+                              static_cast<int32_t>(file.size()));
+}
+
+// One run of the library with its output going to a fresh file.
+class DiskSession {
+public:
+    DiskSession() {
+        static int serial = 0;
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("tindara_fsound_" + std::to_string(getpid()) + "_" + std::to_string(serial++) + ".raw"))
+                    .string();
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+        FSOUND_SetBufferSize(50);
+        started_ = FSOUND_Init(44100, 48, 2) != 0;
+    }
+    ~DiskSession() {
+        FSOUND_Close();
+        std::filesystem::remove(path_);
+    }
+    DiskSession(const DiskSession&) = delete;
+    DiskSession& operator=(const DiskSession&) = delete;
+
+    bool started() const { return started_; }
+
+    size_t FileBytes() const {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(path_, error);
+        return error ? 0 : static_cast<size_t>(size);
+    }
+
+    // Waits until some sound has reached the output file.
+    bool WaitUntilAudible() const {
+        return WaitFor([this] {
+            const Samples s = ReadRaw(path_);
+            return std::any_of(s.begin(), s.end(), [](int16_t v) { return v != 0; });
+        });
+    }
+
+    // Lets one more buffer go out, closes the library and returns everything
+    // it wrote.
+    Samples Finish() {
+        const size_t before = FileBytes();
+        EXPECT_TRUE(WaitFor([&] { return FileBytes() >= before + kBufferBytes; }));
+        FSOUND_Close();
+        return ReadRaw(path_);
+    }
+
+private:
+    std::string path_;
+    bool started_ = false;
+};
+
+// What the file sounds like played alone on channel 0, trimmed.
+Samples PlayedAlone(const std::vector<uint8_t>& file, uint32_t mode = kUnsigned) {
+    DiskSession session;
+    EXPECT_TRUE(session.started());
+    FSOUND_STREAM* stream = Open(file, mode);
+    EXPECT_EQ(FSOUND_Stream_Play(0, stream), 0);
+    EXPECT_TRUE(WaitUntilSilent(0));
+    return Trim(session.Finish());
+}
+
+// Peak of a sine of amplitude 100 around 128, after conversion to 16 bits.
+constexpr double kTonePeak = 100.0 / 128.0 * kFullScale;
+
+std::vector<uint8_t> LongChirp() {
+    return Pcm8File(11025, 1, ChirpSamples(11025, 100));  // one second
+}
+
+class FsoundDisk : public testing::Test {
+protected:
+    void TearDown() override { FSOUND_Close(); }
+};
+
+class FsoundRates : public FsoundDisk, public testing::WithParamInterface<uint32_t> {};
+
+TEST_P(FsoundRates, PlaysTheWholeFileAtFullVolumeByDefault) {
+    const uint32_t rate = GetParam();
+    const size_t count = rate / 10;
+    DiskSession session;
+    ASSERT_TRUE(session.started());
+    FSOUND_STREAM* stream = Open(Pcm8File(rate, 1, ToneSamples(count, 25.0, 100)));
+    ASSERT_EQ(FSOUND_Stream_Play(0, stream), 0);
+    EXPECT_NE(FSOUND_IsPlaying(0), 0);
+    EXPECT_EQ(FSOUND_IsPlaying(1), 0);
+    ASSERT_TRUE(WaitUntilSilent(0));
+    const Samples out = Trim(session.Finish());
+
+    const double expectedFrames = static_cast<double>(count) * 44100.0 / rate;
+    EXPECT_NEAR(static_cast<double>(out.size() / 2), expectedFrames, 64.0);
+    EXPECT_NEAR(Peak(out, 0), kTonePeak, kTonePeak * 0.04);
+    for (size_t i = 0; i < out.size(); i += 2) {
+        ASSERT_EQ(out[i], out[i + 1]) << "mono must reach both sides alike, frame " << i / 2;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, FsoundRates, testing::Values(11000u, 11025u, 22050u));
+
+TEST_F(FsoundDisk, StereoKeepsItsSidesApart) {
+    const std::vector<uint8_t> tone = ToneSamples(1100, 25.0, 100);
+    std::vector<uint8_t> leftOnly;
+    for (uint8_t s : tone) {
+        leftOnly.push_back(s);
+        leftOnly.push_back(128);
+    }
+    const Samples out = PlayedAlone(Pcm8File(11025, 2, leftOnly));
+    EXPECT_NEAR(Peak(out, 0), kTonePeak, kTonePeak * 0.04);
+    EXPECT_EQ(Peak(out, 1), 0);
+    EXPECT_NEAR(static_cast<double>(out.size() / 2), 1100 * 4, 64.0);
+}
+
+enum class StopBy { Channel, Stream, Closing };
+
+class FsoundStop : public FsoundDisk, public testing::WithParamInterface<StopBy> {};
+
+TEST_P(FsoundStop, SilencesTheRestOfTheSound) {
+    const std::vector<uint8_t> file = LongChirp();
+    const Samples whole = PlayedAlone(file);
+    DiskSession session;
+    ASSERT_TRUE(session.started());
+    FSOUND_STREAM* stream = Open(file);
+    ASSERT_EQ(FSOUND_Stream_Play(0, stream), 0);
+    ASSERT_TRUE(session.WaitUntilAudible());
+    if (!FSOUND_IsPlaying(0)) {
+        GTEST_SKIP() << "the machine stalled past the whole second of sound";
+    }
+    switch (GetParam()) {
+        case StopBy::Channel:
+            EXPECT_EQ(FSOUND_StopSound(0), 1);
+            break;
+        case StopBy::Stream:
+            EXPECT_EQ(FSOUND_Stream_Stop(stream), 1);
+            break;
+        case StopBy::Closing:
+            EXPECT_EQ(FSOUND_Stream_Close(stream), 1);
+            EXPECT_EQ(FSOUND_Stream_Play(0, stream), -1) << "a closed handle is dead";
+            break;
+    }
+    EXPECT_EQ(FSOUND_IsPlaying(0), 0);
+    const Samples out = Trim(session.Finish());
+    EXPECT_FALSE(out.empty());
+    EXPECT_LT(out.size(), whole.size());
+    EXPECT_TRUE(StartsWith(whole, out)) << "the output is the sound's beginning, then silence";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FsoundStop, testing::Values(StopBy::Channel, StopBy::Stream, StopBy::Closing));
+
+TEST_F(FsoundDisk, VolumeScalesTheOutputAndStaysForTheNextPlay) {
+    const std::vector<uint8_t> file = Pcm8File(11025, 1, ChirpSamples(1100, 100));
+    const Samples loud = PlayedAlone(file);
+    DiskSession session;
+    ASSERT_TRUE(session.started());
+    FSOUND_STREAM* stream = Open(file);
+    ASSERT_EQ(FSOUND_SetVolume(0, 96), 1);
+    for (int play = 0; play < 2; ++play) {
+        ASSERT_EQ(FSOUND_Stream_Play(0, stream), 0);
+        ASSERT_TRUE(WaitUntilSilent(0));
+    }
+    const Samples quiet = session.Finish();
+    // Two plays at 96: each has 96/255 of the loud RMS over the same span.
+    const double rmsRatio = std::sqrt(Energy(quiet) / 2.0 / Energy(loud));
+    EXPECT_NEAR(rmsRatio, 96.0 / 255.0, 0.005);
+}
+
+TEST_F(FsoundDisk, SignedTwinSoundsTheSameAsTheUnsignedFile) {
+    const std::vector<uint8_t> samples = ChirpSamples(1500, 110);
+    const Samples fromUnsigned = PlayedAlone(Pcm8File(11025, 1, samples), kUnsigned);
+    const Samples fromSigned = PlayedAlone(Pcm8File(11025, 1, SignedTwin(samples)), kSigned);
+    ASSERT_GT(Peak(fromUnsigned, 0), 20000);
+    EXPECT_EQ(fromSigned, fromUnsigned);
+}
+
+TEST_F(FsoundDisk, PlayingAStreamThatPlaysDoesNotRestartIt) {
+    const std::vector<uint8_t> file = LongChirp();
+    const Samples once = PlayedAlone(file);
+    DiskSession session;
+    ASSERT_TRUE(session.started());
+    FSOUND_STREAM* stream = Open(file);
+    ASSERT_EQ(FSOUND_Stream_Play(0, stream), 0);
+    ASSERT_TRUE(session.WaitUntilAudible());
+    if (!FSOUND_IsPlaying(0)) {
+        GTEST_SKIP() << "the machine stalled past the whole second of sound";
+    }
+    EXPECT_EQ(FSOUND_Stream_Play(0, stream), 0);
+    ASSERT_TRUE(WaitUntilSilent(0));
+    EXPECT_EQ(Trim(session.Finish()), once) << "the sound went on, once, as if never asked again";
+}
+
+TEST_F(FsoundDisk, FinishedStreamPlaysAgainFromItsStart) {
+    const std::vector<uint8_t> file = Pcm8File(11025, 1, ChirpSamples(600, 100));
+    const Samples once = PlayedAlone(file);
+    DiskSession session;
+    ASSERT_TRUE(session.started());
+    FSOUND_STREAM* stream = Open(file);
+    for (int play = 0; play < 2; ++play) {
+        ASSERT_EQ(FSOUND_Stream_Play(3, stream), 3);
+        ASSERT_TRUE(WaitUntilSilent(3));
+    }
+    const Samples out = Trim(session.Finish());
+    ASSERT_GE(out.size(), 2 * once.size());
+    EXPECT_TRUE(StartsWith(out, once));
+    EXPECT_TRUE(EndsWith(out, once));
+    EXPECT_DOUBLE_EQ(Energy(out), 2 * Energy(once));
+}
+
+TEST_F(FsoundDisk, StoppedStreamPlaysAgainFromItsStart) {
+    const std::vector<uint8_t> file = LongChirp();
+    const Samples once = PlayedAlone(file);
+    DiskSession session;
+    ASSERT_TRUE(session.started());
+    FSOUND_STREAM* stream = Open(file);
+    ASSERT_EQ(FSOUND_Stream_Play(4, stream), 4);
+    ASSERT_TRUE(session.WaitUntilAudible());
+    EXPECT_EQ(FSOUND_Stream_Stop(stream), 1);
+    ASSERT_EQ(FSOUND_Stream_Play(4, stream), 4);
+    ASSERT_TRUE(WaitUntilSilent(4));
+    const Samples out = Trim(session.Finish());
+    EXPECT_GT(out.size(), once.size());
+    EXPECT_TRUE(EndsWith(out, once)) << "the second play is the whole sound";
+}
+
+TEST_F(FsoundDisk, ShortLengthPlaysOnlyTheBytesHandedIn) {
+    // Shaped like the fall sound: 1920 sample bytes of which a 256-byte open
+    // gets the first 212.
+    const std::vector<uint8_t> samples = ChirpSamples(1920, 100);
+    const std::vector<uint8_t> full = Pcm8File(11025, 1, samples);
+    ASSERT_EQ(full.size(), 1964u);
+    const std::vector<uint8_t> first212 = Pcm8File(11025, 1, std::vector<uint8_t>(samples.begin(), samples.begin() + 212));
+
+    Samples cut;
+    {
+        DiskSession session;
+        ASSERT_TRUE(session.started());
+        FSOUND_STREAM* stream = FSOUND_Stream_Open(reinterpret_cast<const char*>(full.data()), kUnsigned, 0, 256);
+        ASSERT_EQ(FSOUND_Stream_Play(4, stream), 4);
+        ASSERT_TRUE(WaitUntilSilent(4));
+        cut = Trim(session.Finish());
+    }
+    ASSERT_FALSE(cut.empty());
+    EXPECT_EQ(cut, PlayedAlone(first212));
+}
+
+TEST_F(FsoundDisk, FortyEightLoudChannelsClipWithoutWrapping) {
+    // At the mixing rate itself, so that nothing but the sum shapes the output.
+    const std::vector<uint8_t> file = Pcm8File(44100, 1, std::vector<uint8_t>(2205, 0xFF));
+    DiskSession session;
+    ASSERT_TRUE(session.started());
+    std::vector<FSOUND_STREAM*> streams;
+    for (int channel = 0; channel < 48; ++channel) {
+        streams.push_back(Open(file));
+        ASSERT_EQ(FSOUND_Stream_Play(channel, streams.back()), channel);
+    }
+    EXPECT_EQ(FSOUND_Stream_Play(48, Open(file)), -1) << "there are 48 channels";
+    for (int channel = 0; channel < 48; ++channel) {
+        ASSERT_TRUE(WaitUntilSilent(channel));
+    }
+    const Samples out = session.Finish();
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 32767);
+    EXPECT_GE(*std::min_element(out.begin(), out.end()), 0);
+}
+
+struct BrokenCase {
+    std::string name;
+    std::vector<uint8_t> file;
+    bool nullData = false;
+    std::optional<int32_t> length = std::nullopt;  // else the file's size
+};
+
+class FsoundBroken : public FsoundDisk, public testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(FsoundBroken, HandleOfAnUnreadableFileIsHarmlessAndSilent) {
+    const BrokenCase& c = GetParam();
+    DiskSession session;
+    ASSERT_TRUE(session.started());
+    FSOUND_STREAM* stream = FSOUND_Stream_Open(
+        c.nullData ? nullptr : reinterpret_cast<const char*>(c.file.data()), kUnsigned, 0,
+        c.length.value_or(static_cast<int32_t>(c.file.size())));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(FSOUND_Stream_Play(2, stream), -1);
+    EXPECT_EQ(FSOUND_IsPlaying(2), 0);
+    EXPECT_EQ(FSOUND_Stream_Stop(stream), 1);
+    EXPECT_EQ(FSOUND_Stream_Play(2, stream), -1);
+    EXPECT_EQ(FSOUND_Stream_Close(stream), 1);
+    EXPECT_EQ(FSOUND_Stream_Close(stream), 0);
+    EXPECT_EQ(FSOUND_Stream_Play(2, stream), -1);
+    const Samples out = session.Finish();
+    ASSERT_FALSE(out.empty());
+    EXPECT_TRUE(Trim(out).empty()) << "nothing may sound";
+}
+
+std::vector<BrokenCase> BrokenCases() {
+    const std::vector<uint8_t> tone = ToneSamples(2000, 25.0, 100);
+    std::vector<uint8_t> badMagic = Pcm8File(11025, 1, tone);
+    badMagic[0] = 'X';
+    return {
+        {"bad_magic", badMagic},
+        {"no_data", RiffFile({{"fmt ", FmtBody(1, 1, 11025, 8)}, {"LIST", tone}})},
+        {"no_fmt", RiffFile({{"data", tone}})},
+        {"pcm16", RiffFile({{"fmt ", FmtBody(1, 1, 11025, 16)}, {"data", tone}})},
+        {"zero_channels", RiffFile({{"fmt ", FmtBody(1, 0, 11025, 8)}, {"data", tone}})},
+        {"zero_rate", RiffFile({{"fmt ", FmtBody(1, 1, 0, 8)}, {"data", tone}})},
+        {"no_sample_bytes", Pcm8File(11025, 1, {})},
+        {"null_data", {}, true, 1000},
+        {"zero_length", Pcm8File(11025, 1, tone), false, 0},
+        {"negative_length", Pcm8File(11025, 1, tone), false, -5},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FsoundBroken, testing::ValuesIn(BrokenCases()),
+                         [](const testing::TestParamInfo<BrokenCase>& p) { return p.param.name; });
+
+TEST_F(FsoundDisk, CallsBeforeStartAndAfterCloseDoNothing) {
+    const std::vector<uint8_t> file = Pcm8File(11025, 1, ToneSamples(500, 25.0, 100));
+    FSOUND_Close();
+    FSOUND_STREAM* early = Open(file);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(FSOUND_Stream_Play(0, early), -1);
+    EXPECT_EQ(FSOUND_Stream_Stop(early), 0);
+    EXPECT_EQ(FSOUND_Stream_Close(early), 0);
+    EXPECT_EQ(FSOUND_StopSound(0), 0);
+    EXPECT_EQ(FSOUND_SetVolume(0, 10), 0);
+    EXPECT_EQ(FSOUND_IsPlaying(0), 0);
+    EXPECT_EQ(FSOUND_Stream_Play(0, nullptr), -1);
+
+    FSOUND_STREAM* kept = nullptr;
+    {
+        DiskSession session;
+        ASSERT_TRUE(session.started());
+        EXPECT_EQ(FSOUND_SetBufferSize(50), 0) << "too late once running";
+        EXPECT_EQ(FSOUND_Stream_Play(0, early), -1) << "opened before the start";
+        kept = Open(file);
+        EXPECT_EQ(FSOUND_Stream_Play(0, kept), 0);
+        EXPECT_EQ(FSOUND_Stream_Play(0, nullptr), -1);
+        EXPECT_EQ(FSOUND_Stream_Play(0, reinterpret_cast<FSOUND_STREAM*>(&session)), -1);
+        FSOUND_Close();  // with the stream still open and playing
+        EXPECT_EQ(FSOUND_IsPlaying(0), 0);
+        EXPECT_EQ(FSOUND_Stream_Play(0, kept), -1);
+        EXPECT_EQ(FSOUND_Stream_Close(kept), 0);
+        FSOUND_Close();
+    }
+    {
+        DiskSession again;
+        ASSERT_TRUE(again.started());
+        EXPECT_EQ(FSOUND_Stream_Play(0, kept), -1) << "streams die with the library";
+        EXPECT_EQ(FSOUND_Stream_Play(0, Open(file)), 0);
+    }
+}
+
+TEST_F(FsoundDisk, StartingTwiceKeepsTheFirstStart) {
+    DiskSession session;
+    ASSERT_TRUE(session.started());
+    FSOUND_STREAM* stream = Open(LongChirp());
+    ASSERT_EQ(FSOUND_Stream_Play(0, stream), 0);
+    EXPECT_EQ(FSOUND_Init(44100, 48, 2), 1);
+    EXPECT_NE(FSOUND_IsPlaying(0), 0);
+    EXPECT_EQ(FSOUND_StopSound(0), 1);
+}
+
+TEST_F(FsoundDisk, AStreamPlaysOnOneChannelAtATime) {
+    DiskSession session;
+    ASSERT_TRUE(session.started());
+    FSOUND_STREAM* stream = Open(LongChirp());
+    ASSERT_EQ(FSOUND_Stream_Play(3, stream), 3);
+    ASSERT_EQ(FSOUND_Stream_Play(5, stream), 5);
+    EXPECT_EQ(FSOUND_IsPlaying(3), 0);
+    EXPECT_NE(FSOUND_IsPlaying(5), 0);
+    EXPECT_EQ(FSOUND_Stream_Stop(stream), 1);
+    EXPECT_EQ(FSOUND_IsPlaying(5), 0);
+}
+
+TEST_F(FsoundDisk, AReplacedStreamNoLongerOwnsTheChannel) {
+    DiskSession session;
+    ASSERT_TRUE(session.started());
+    const std::vector<uint8_t> file = LongChirp();
+    FSOUND_STREAM* first = Open(file);
+    FSOUND_STREAM* second = Open(file);
+    ASSERT_EQ(FSOUND_Stream_Play(0, first), 0);
+    ASSERT_EQ(FSOUND_Stream_Play(0, second), 0);
+    EXPECT_EQ(FSOUND_Stream_Stop(first), 1);
+    EXPECT_NE(FSOUND_IsPlaying(0), 0) << "stopping the replaced stream must not stop its successor";
+    EXPECT_EQ(FSOUND_Stream_Close(first), 1);
+    EXPECT_NE(FSOUND_IsPlaying(0), 0);
+    EXPECT_EQ(FSOUND_Stream_Stop(second), 1);
+    EXPECT_EQ(FSOUND_IsPlaying(0), 0);
+}
+
+struct FallbackCase {
+    std::string name;
+    std::string driver;
+    std::string diskFile;  // empty: leave unset
+    bool mustBeDummy;
+};
+
+class FsoundFallback : public FsoundDisk, public testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(FsoundFallback, StartsOnTheSilentDriverWhenTheDeviceFails) {
+    const FallbackCase& c = GetParam();
+    setenv("SDL_AUDIODRIVER", c.driver.c_str(), 1);
+    if (!c.diskFile.empty()) {
+        setenv("SDL_DISKAUDIOFILE", c.diskFile.c_str(), 1);
+    }
+    ASSERT_EQ(FSOUND_Init(44100, 48, 2), 1);
+    if (c.mustBeDummy) {
+        ASSERT_NE(SDL_GetCurrentAudioDriver(), nullptr);
+        EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+    }
+    FSOUND_STREAM* stream = Open(Pcm8File(11025, 1, ToneSamples(551, 25.0, 100)));
+    ASSERT_EQ(FSOUND_Stream_Play(7, stream), 7);
+    EXPECT_NE(FSOUND_IsPlaying(7), 0);
+    EXPECT_TRUE(WaitUntilSilent(7)) << "the silent driver still plays sounds to their end";
+    FSOUND_Close();
+    EXPECT_EQ(FSOUND_IsPlaying(7), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, FsoundFallback,
+    testing::Values(FallbackCase{"unknown_driver", "no-such-driver", "", true},
+                    FallbackCase{"unwritable_disk_file", "disk", "/nonexistent-dir/tindara/out.raw", true},
+                    FallbackCase{"alsa", "alsa", "", false}),
+    [](const testing::TestParamInfo<FallbackCase>& p) { return p.param.name; });
+
+}  // namespace

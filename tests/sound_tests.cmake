@@ -1,0 +1,11 @@
+# The audio library's own tests: the WAV reader, the mixer, and the SDL
+# library end to end through SDL's "disk" driver (no sound hardware needed).
+if(TARGET tindara_fsound_sdl)
+  add_executable(tindara_sound_tests
+    ${CMAKE_CURRENT_LIST_DIR}/sound/wav_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sound/wav_reader_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sound/mixer_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sound/fsound_sdl_test.cpp)
+  target_link_libraries(tindara_sound_tests PRIVATE tindara_fsound_sdl GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(tindara_sound_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endif()
