@@ -1,0 +1,54 @@
+// The SDL window, its renderer and the screen of 240 x 294 RGB565 pixels it
+// shows, scaled up with square, sharp pixels and letterboxed.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/desktop/window.h"
+
+struct SDL_Window;
+
+// Creates the SDL window hidden, at `scale` times the screen (0: the largest
+// whole scale that fits the usable desktop area). False when SDL has no window
+// or renderer to give.
+bool DisplayOpen(const char* title, int scale);
+void DisplayShow();
+void DisplayClose();
+bool DisplayIsOpen();
+SDL_Window* DisplayWindow();
+
+// The largest whole scale at which the screen fits the desktop's usable area.
+int DefaultScale();
+
+// The window's own layer: what windows paint and the game presents. Rows of
+// SCREEN_WIDTH pixels, no gap.
+uint16_t* ScreenPixels();
+
+// Things drawn over the screen layer on every refresh without touching it:
+// the keyboard cursor and the about box.
+using OverlayDraw = void (*)(uint16_t* output);
+enum OverlaySlot { OVERLAY_CURSOR, OVERLAY_DIALOG, OVERLAY_SLOTS };
+void SetOverlay(OverlaySlot slot, OverlayDraw draw);
+
+// Composes the screen layer and the overlays and shows them: one texture
+// upload and one render.
+void DisplayRefresh();
+// The last composed picture (SCREEN_WIDTH x SCREEN_HEIGHT).
+const uint16_t* DisplayOutput();
+int DisplayRefreshCount();
+
+// Maps a point in window coordinates to screen pixels. Points in the
+// letterbox map outside 0..239 / 0..293.
+void DisplayWindowToScreen(int windowX, int windowY, int* screenX, int* screenY);
+// The window's size in window coordinates (for touch points, which SDL gives
+// as fractions of it).
+void DisplayWindowSize(int* width, int* height);
+
+void DisplayToggleFullscreen();
+// Restores the window if minimised and brings it to the front.
+void DisplayRaise();
+int DisplayRaiseCount();
+// The window icon, 32 x 32 pixels 0xAARRGGBB.
+void DisplaySetIcon(const uint32_t* argb32);
+// Builds the texture again after the renderer lost it.
+void DisplayRecover();

@@ -1,0 +1,115 @@
+// The host seam on SDL2: the tick, sleeping, the picture, the frame timer and
+// the data folder.
+#include "shell/host.h"
+
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "shell/desktop/desktop_host.h"
+#include "shell/desktop/display.h"
+#include "shell/desktop/window.h"
+
+namespace {
+
+constexpr int kPicturePixels = SCREEN_WIDTH * PICTURE_HEIGHT;
+constexpr size_t kPathCapacity = 4096;
+
+struct SeamState {
+    std::array<uint16_t, kPicturePixels> pixels;
+    bool held;
+    bool refuseForTest;
+    bool refused;
+    int presents;
+    std::array<char, kPathCapacity> dataDirectory;
+};
+
+SeamState seam{};
+
+// mkdir -p; true when the folder exists at the end.
+bool MakeDirectories(const char* path) {
+    std::array<char, kPathCapacity> partial{};
+    const size_t length = std::strlen(path);
+    if (length == 0 || length >= partial.size()) {
+        return false;
+    }
+    for (size_t i = 1; i <= length; ++i) {
+        if (path[i] == '/' || path[i] == '\0') {
+            std::memcpy(partial.data(), path, i);
+            partial[i] = '\0';
+            if (mkdir(partial.data(), 0755) != 0 && errno != EEXIST) {
+                return false;
+            }
+        }
+    }
+    struct stat info {};
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+uint32_t GetTickCount() { return SDL_GetTicks(); }
+
+void Sleep(uint32_t ms) { SDL_Delay(ms); }
+
+uint16_t* HostAcquirePixels() {
+    if (seam.refuseForTest) {
+        seam.refused = true;
+        return nullptr;
+    }
+    seam.refused = false;
+    seam.held = true;
+    return seam.pixels.data();
+}
+
+void HostReleasePixels(uint16_t* pixels) {
+    if (pixels == seam.pixels.data()) {
+        seam.held = false;
+    }
+}
+
+void HostPresent(HostWindow window, const uint16_t* pixels) {
+    ++seam.presents;
+    if (!IsWindowAlive(window) || pixels == nullptr) {
+        return;
+    }
+    // The window shows the top of the picture, as far down as it reaches.
+    const ScreenRect rect = window->rect;
+    const int rows = std::min(rect.height, PICTURE_HEIGHT);
+    uint16_t* screen = ScreenPixels();
+    for (int y = 0; y < rows; ++y) {
+        std::memcpy(screen + (rect.y + y) * SCREEN_WIDTH + rect.x, pixels + y * SCREEN_WIDTH,
+                    static_cast<size_t>(std::min(rect.width, SCREEN_WIDTH)) * sizeof(uint16_t));
+    }
+    DisplayRefresh();
+}
+
+void SetTimer(HostWindow window, uint32_t id, uint32_t periodMs) {
+    StartWindowTimer(window, id, periodMs);
+}
+
+void KillTimer(HostWindow window, uint32_t id) { StopWindowTimer(window, id); }
+
+const char* HostDataDirectory() { return seam.dataDirectory.data(); }
+
+bool SetDataDirectory(const char* path) {
+    size_t length = std::strlen(path);
+    while (length > 1 && path[length - 1] == '/') {
+        --length;
+    }
+    if (length >= seam.dataDirectory.size()) {
+        return false;
+    }
+    std::memcpy(seam.dataDirectory.data(), path, length);
+    seam.dataDirectory[length] = '\0';
+    return length == 0 || MakeDirectories(seam.dataDirectory.data());
+}
+
+void SetPixelsRefusedForTest(bool refused) { seam.refuseForTest = refused; }
+bool PixelsWereRefused() { return seam.refused; }
+bool PixelsHeld() { return seam.held; }
+int PresentCount() { return seam.presents; }

@@ -1,0 +1,211 @@
+#include "shell/desktop/input.h"
+
+#include <SDL.h>
+
+#include "shell/desktop/display.h"
+#include "shell/desktop/keyboard_cursor.h"
+#include "shell/desktop/main_window.h"
+#include "shell/desktop/single_instance.h"
+#include "shell/desktop/window.h"
+
+namespace {
+
+struct Pointer {
+    bool fingerDown;
+    SDL_FingerID finger;
+};
+
+Pointer pointer{false, 0};
+
+// Only the dialog (when one runs) takes input; otherwise any window does.
+bool AcceptsInput(HostWindow window) {
+    const HostWindow modal = GetModalWindow();
+    return window != nullptr && (modal == nullptr || window == modal);
+}
+
+void PostPen(HostWindow window, uint32_t kind, int screenX, int screenY) {
+    PostMessage(window, kind, 0, PackPoint(screenX - window->rect.x, screenY - window->rect.y));
+}
+
+void PenDown(int windowX, int windowY) {
+    if (GetCapture() != nullptr) {
+        return;  // one pen at a time
+    }
+    int x = 0;
+    int y = 0;
+    DisplayWindowToScreen(windowX, windowY, &x, &y);
+    const HostWindow target = WindowAtPoint(x, y);
+    if (!AcceptsInput(target)) {
+        return;
+    }
+    HideKeyboardCursor();
+    SetCapture(target);
+    PostPen(target, MSG_PEN_DOWN, x, y);
+}
+
+void PenMove(int windowX, int windowY) {
+    int x = 0;
+    int y = 0;
+    DisplayWindowToScreen(windowX, windowY, &x, &y);
+    // Held, the pen's window follows it everywhere, even off the screen;
+    // otherwise the window under it hears of it, as a hovering stylus.
+    HostWindow target = GetCapture();
+    if (target == nullptr) {
+        target = WindowAtPoint(x, y);
+    }
+    if (AcceptsInput(target)) {
+        PostPen(target, MSG_PEN_MOVE, x, y);
+    }
+}
+
+void PenUp(int windowX, int windowY) {
+    const HostWindow target = GetCapture();
+    if (target == nullptr) {
+        return;
+    }
+    int x = 0;
+    int y = 0;
+    DisplayWindowToScreen(windowX, windowY, &x, &y);
+    ReleaseCapture();
+    PostPen(target, MSG_PEN_UP, x, y);
+}
+
+void FingerToWindow(const SDL_TouchFingerEvent& finger, int* x, int* y) {
+    int width = 0;
+    int height = 0;
+    DisplayWindowSize(&width, &height);
+    *x = static_cast<int>(finger.x * static_cast<float>(width));
+    *y = static_cast<int>(finger.y * static_cast<float>(height));
+}
+
+HostWindow KeyTarget() {
+    const HostWindow modal = GetModalWindow();
+    return modal != nullptr ? modal : mainWindow;
+}
+
+void KeyDown(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode code = key.keysym.sym;
+    const uint16_t mod = key.keysym.mod;
+    // The window manager's keys: they work in any state, about box or not.
+    if (key.repeat == 0 &&
+        (code == SDLK_F11 || ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0))) {
+        DisplayToggleFullscreen();
+        return;
+    }
+    const HostWindow target = KeyTarget();
+    if (target != nullptr) {
+        PostMessage(target, MSG_KEY_DOWN, static_cast<uintptr_t>(static_cast<uint32_t>(code)),
+                    static_cast<intptr_t>(mod) | (key.repeat != 0 ? KEY_REPEAT_FLAG : 0));
+    }
+}
+
+void WindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            SuspendTimers(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            SuspendTimers(false);
+            DisplayRefresh();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            DisplayRefresh();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            PostMessage(mainWindow, MSG_ACTIVATE, 1, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            PostMessage(mainWindow, MSG_ACTIVATE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            PostMessage(mainWindow, MSG_CLOSE, 0, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void TranslateSdlEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            // The window's close button, or a signal to end: both close.
+            PostMessage(mainWindow, MSG_CLOSE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT:
+            WindowEvent(event.window);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                PenDown(event.button.x, event.button.y);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                PenUp(event.button.x, event.button.y);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                PenMove(event.motion.x, event.motion.y);
+            }
+            break;
+        case SDL_FINGERDOWN:
+            if (!pointer.fingerDown) {
+                int x = 0;
+                int y = 0;
+                FingerToWindow(event.tfinger, &x, &y);
+                pointer.fingerDown = true;
+                pointer.finger = event.tfinger.fingerId;
+                PenDown(x, y);
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (pointer.fingerDown && event.tfinger.fingerId == pointer.finger) {
+                int x = 0;
+                int y = 0;
+                FingerToWindow(event.tfinger, &x, &y);
+                PenMove(x, y);
+            }
+            break;
+        case SDL_FINGERUP:
+            if (pointer.fingerDown && event.tfinger.fingerId == pointer.finger) {
+                int x = 0;
+                int y = 0;
+                FingerToWindow(event.tfinger, &x, &y);
+                pointer.fingerDown = false;
+                PenUp(x, y);
+            }
+            break;
+        case SDL_KEYDOWN:
+            KeyDown(event.key);
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+        case SDL_DISPLAYEVENT:
+            PostMessage(mainWindow, MSG_SETTING_CHANGE, event.type, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+void PumpHostInput(uint32_t waitMs) {
+    SDL_Event event;
+    bool any = false;
+    while (SDL_PollEvent(&event) != 0) {
+        TranslateSdlEvent(event);
+        any = true;
+    }
+    if (!any && waitMs > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(waitMs)) != 0) {
+        TranslateSdlEvent(event);
+    }
+    if (PollRaiseRequest()) {
+        DisplayRaise();
+    }
+}

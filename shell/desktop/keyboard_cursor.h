@@ -1,0 +1,19 @@
+// Keyboard play: the arrow keys move a highlight over the board and Space or
+// Enter taps the highlighted cell through the same pen messages a stylus tap
+// makes. The highlight is drawn over the shown picture, never into the game's.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/desktop/window.h"
+
+// Handles an arrow, Space or Enter key for the main window; false for any
+// other key. A tap posts MSG_PEN_DOWN and MSG_PEN_UP at the cell's centre.
+bool HandleCursorKey(HostWindow window, int32_t key, bool repeat);
+// The stylus was used: the highlight goes until the next arrow key.
+void HideKeyboardCursor();
+bool KeyboardCursorShown();
+int KeyboardCursorColumn();
+int KeyboardCursorRow();
+// The centre of board cell (col, row) in the game's pixels.
+intptr_t CellCentre(int col, int row);

@@ -1,0 +1,305 @@
+#include "shell/desktop/main_window.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "play/swap.h"
+#include "play/tick.h"
+#include "render/font.h"
+#include "rules/state.h"
+#include "shell/desktop/about_box.h"
+#include "shell/desktop/app_icon.h"
+#include "shell/desktop/desktop_host.h"
+#include "shell/desktop/display.h"
+#include "shell/desktop/input_record.h"
+#include "shell/desktop/keyboard_cursor.h"
+#include "shell/desktop/single_instance.h"
+#include "shell/desktop/soft_key_bar.h"
+#include "shell/desktop/sound_mute.h"
+#include "shell/desktop/ui_draw.h"
+#include "shell/game.h"
+
+HostWindow mainWindow = nullptr;
+HostWindow menuBar = nullptr;
+ActivateInfo activateInfo{};
+
+namespace {
+
+constexpr const char* kWindowTitle = "Tindara";
+constexpr const char* kPaintText = "Hello World!";
+constexpr const char* kClassName = "QUILLET";
+constexpr uint16_t kWhite = 0xFFFF;
+constexpr uint16_t kPaintInk = 0x0000;
+constexpr uint16_t kFailureInk = 0xA000;
+constexpr uint32_t kActivateInfoSize = 12;
+
+struct Accelerator {
+    SDL_Keycode key;
+    bool control;
+    uint32_t command;
+};
+
+constexpr std::array<Accelerator, 4> kAccelerators = {{
+    {SDLK_a, true, CMD_ABOUT},
+    {SDLK_q, true, IDOK},
+    {SDLK_F2, false, CMD_NEW},
+    {SDLK_m, false, CMD_MUTE},
+}};
+
+struct Application {
+    const LaunchOptions* instance;
+    MainClass mainClass;
+    bool gameInitTried;
+};
+
+Application app{};
+
+void PaintMainWindow(HostWindow window) {
+    window->invalid = false;
+    uint16_t* screen = ScreenPixels();
+    const ScreenRect client = window->rect;
+    FillScreenRect(screen, client, app.mainClass.background);
+    const int textY = client.y + (client.height - TEXT_HEIGHT) / 2;
+    DrawUiText(screen, client.x + (client.width - TextWidth(kPaintText)) / 2, textY, kPaintText, kPaintInk,
+               TEXT_PLAIN);
+    if (const char* failure = StartFailureText()) {
+        constexpr const char* kStillWorks = "About and Exit still work.";
+        DrawUiText(screen, client.x + (client.width - TextWidth(failure)) / 2, textY + 24, failure,
+                   kFailureInk, TEXT_PLAIN);
+        DrawUiText(screen, client.x + (client.width - TextWidth(kStillWorks)) / 2, textY + 38, kStillWorks,
+                   kPaintInk, TEXT_PLAIN);
+    }
+    DisplayRefresh();
+}
+
+// Paints at once what is invalid, as an update of the window does.
+void UpdateWindow(HostWindow window) {
+    if (IsWindowAlive(window) && window->invalid) {
+        SendMessage(window, MSG_PAINT, 0, 0);
+    }
+}
+
+std::string DefaultDataDirectory() {
+    char* pref = SDL_GetPrefPath("", kWindowTitle);
+    if (pref == nullptr) {
+        return {};
+    }
+    std::string path = pref;
+    SDL_free(pref);
+    return path;
+}
+
+}  // namespace
+
+void RegisterMainClass(const LaunchOptions&, const char* className) {
+    app.mainClass = MainClass{MainWindowProc, kWhite, className};
+}
+
+int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
+    app.instance = &instance;
+
+    // Another copy of this user's runs: bring it forward instead.
+    const std::string instanceDirectory = InstanceDirectory();
+    if (ClaimSingleInstance(instanceDirectory) == INSTANCE_SECOND) {
+        SendRaiseRequest(instanceDirectory);
+        return 0;
+    }
+
+    RegisterMainClass(instance, kClassName);
+    SDL_SetHint(SDL_HINT_APP_NAME, "tindara");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "tindara: no display: %s\n", SDL_GetError());
+        ReleaseSingleInstance();
+        return 0;
+    }
+    if (!DisplayOpen(kWindowTitle, instance.scale)) {
+        std::fprintf(stderr, "tindara: cannot open a window: %s\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        ReleaseSingleInstance();
+        return 0;
+    }
+    DisplaySetIcon(AppIcon32());
+    // The host's own texts need the game's font before the game has started
+    // (and when it cannot start).
+    BuildFontGlyphs();
+
+    // The window takes the whole application area; its create message makes
+    // the bar, and the window then gives the bar its rows at the bottom.
+    mainWindow = CreateHostWindow(app.mainClass.proc, nullptr, ScreenRect{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT});
+    if (mainWindow == nullptr) {
+        DisplayClose();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        ReleaseSingleInstance();
+        return 0;
+    }
+    if (menuBar != nullptr) {
+        const ScreenRect rect = mainWindow->rect;
+        MoveWindow(mainWindow, ScreenRect{rect.x, rect.y, rect.width, rect.height - MENU_BAR_HEIGHT});
+    }
+
+    if (showCommand != 0) {
+        DisplayShow();
+        if (instance.fullscreen) {
+            DisplayToggleFullscreen();
+        }
+    }
+    InvalidateWindow(mainWindow);
+    UpdateWindow(mainWindow);
+    UpdateWindow(menuBar);
+
+    const std::string dataDirectory =
+        instance.dataDirectory.empty() ? DefaultDataDirectory() : instance.dataDirectory;
+    if (!SetDataDirectory(dataDirectory.c_str())) {
+        std::fprintf(stderr, "tindara: cannot use %s for the best score; using the working folder\n",
+                     dataDirectory.c_str());
+        SetDataDirectory("");
+    }
+    if (!instance.recordPath.empty() && !OpenInputRecord(instance.recordPath.c_str())) {
+        std::fprintf(stderr, "tindara: cannot write %s\n", instance.recordPath.c_str());
+    }
+    RecordStartTick(GetTickCount());
+
+    // A failed start leaves the window up, saying what could not start.
+    app.gameInitTried = true;
+    if (GameInit(mainWindow) == 0) {
+        InvalidateWindow(mainWindow);
+    }
+    SetSoundMuted(instance.mute);
+    return 1;
+}
+
+intptr_t MainWindowProc(HostWindow window, uint32_t kind, uintptr_t wParam, intptr_t lParam) {
+    switch (kind) {
+        case MSG_CREATE:
+            menuBar = CreateSoftKeyBar(window);
+            activateInfo = ActivateInfo{kActivateInfoSize, true, 0};
+            return 0;
+        case MSG_DESTROY:
+            DestroyWindow(menuBar);
+            menuBar = nullptr;
+            PostQuitMessage(0);
+            return 0;
+        case MSG_ACTIVATE:
+            activateInfo.active = wParam != 0;
+            ++activateInfo.changes;
+            SendMessage(menuBar, MSG_ACTIVATE, wParam, reinterpret_cast<intptr_t>(window));
+            return 0;
+        case MSG_SETTING_CHANGE:
+            DisplayRecover();
+            return 0;
+        case MSG_PAINT:
+            PaintMainWindow(window);
+            return 0;
+        case MSG_CLOSE:
+            RecordInput("exit");
+            return DefWindowProc(window, kind, wParam, lParam);
+        case MSG_COMMAND:
+            switch (wParam & 0xFFFF) {
+                case IDOK:
+                    // Deactivate, then close: the close destroys the window,
+                    // whose destroy handler ends the loop.
+                    SendMessage(window, MSG_ACTIVATE, 0, reinterpret_cast<intptr_t>(window));
+                    SendMessage(window, MSG_CLOSE, 0, 0);
+                    return 0;
+                case CMD_ABOUT:
+                    RecordInput("about");
+                    DialogBoxModal(window, AboutDialogProc);
+                    return 0;
+                case CMD_EXIT:
+                    RecordInput("exit");
+                    PostQuitMessage(0);
+                    return 0;
+                case CMD_NEW:
+                    RecordInput("new");
+                    GameCommandNew();
+                    return 0;
+                case CMD_MUTE:
+                    SetSoundMuted(!SoundMuted());
+                    return 0;
+                default:
+                    return DefWindowProc(window, kind, wParam, lParam);
+            }
+        case MSG_TIMER:
+            OnTimer(static_cast<uint32_t>(wParam));
+            if (wParam == FRAME_TIMER_ID && GameReady()) {
+                RecordFrameRun();
+            }
+            return 0;
+        case MSG_PEN_MOVE:
+            // Only moves with the stylus held can change anything.
+            if (game.penDown != 0) {
+                RecordPenInput("move", PointX(lParam), PointY(lParam));
+            }
+            OnPenMove(PointX(lParam), PointY(lParam));
+            return 0;
+        case MSG_PEN_DOWN:
+            RecordPenInput("down", PointX(lParam), PointY(lParam));
+            game.penDown = 1;
+            OnPenDown(PointX(lParam), PointY(lParam));
+            return 0;
+        case MSG_PEN_UP:
+            RecordPenInput("up", PointX(lParam), PointY(lParam));
+            game.penDown = 0;
+            return 0;
+        case MSG_KEY_DOWN:
+            HandleCursorKey(window, static_cast<int32_t>(wParam), (lParam & KEY_REPEAT_FLAG) != 0);
+            return 0;
+        default:
+            return DefWindowProc(window, kind, wParam, lParam);
+    }
+}
+
+bool TranslateAccelerator(HostWindow window, const Message& message) {
+    if (message.kind != MSG_KEY_DOWN || message.window != window || (message.lParam & KEY_REPEAT_FLAG) != 0) {
+        return false;
+    }
+    const auto key = static_cast<SDL_Keycode>(message.wParam);
+    const auto mod = static_cast<uint16_t>(message.lParam & 0xFFFF);
+    const bool control = (mod & KMOD_CTRL) != 0;
+    const bool other = (mod & (KMOD_ALT | KMOD_GUI)) != 0;
+    for (const Accelerator& accelerator : kAccelerators) {
+        if (accelerator.key == key && accelerator.control == control && !other) {
+            SendMessage(window, MSG_COMMAND, accelerator.command, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* StartFailureText() {
+    if (!app.gameInitTried || GameReady()) {
+        return nullptr;
+    }
+    return PixelsWereRefused() ? "The picture could not be made." : "The sound could not be started.";
+}
+
+void CloseDesktop() {
+    CloseInputRecord();
+    DestroyWindow(mainWindow);
+    mainWindow = nullptr;
+    menuBar = nullptr;
+    ResetWindowSystem();
+    DisplayClose();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    ReleaseSingleInstance();
+    app.gameInitTried = false;
+}
+
+int WinMain(const LaunchOptions& options) {
+    if (CreateMainWindow(options, 1) == 0) {
+        return 0;
+    }
+    Message message{};
+    while (GetMessage(&message)) {
+        if (!TranslateAccelerator(mainWindow, message)) {
+            DispatchMessage(message);
+        }
+    }
+    GameShutdown();
+    CloseDesktop();
+    return static_cast<int>(message.wParam);
+}

@@ -1,0 +1,405 @@
+// The commands: New from every state, the three ways to end and the best
+// score they save, a start that fails, the about box, and the input record.
+#include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "rules/state.h"
+#include "shell/desktop/about_box.h"
+#include "shell/desktop/desktop_host.h"
+#include "shell/desktop/display.h"
+#include "shell/desktop/main_window.h"
+#include "shell/desktop/soft_key_bar.h"
+#include "shell/game.h"
+#include "shell/highscore.h"
+#include "tests/desktop/desktop_fixture.h"
+#include "tests/desktop/recording_audio.h"
+
+namespace {
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+uint32_t LittleEndian(const std::vector<uint8_t>& bytes, size_t at) {
+    return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
+// Counts the times a file of the folder is finished being written: closed
+// after writing, or renamed into place.
+class WriteWatch {
+public:
+    explicit WriteWatch(const std::string& folder) {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0) {
+            inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+        }
+    }
+    ~WriteWatch() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    bool Ready() const { return fd_ >= 0; }
+    int Count(const char* name) {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && std::strcmp(event->name, name) == 0 &&
+                    (event->mask & (IN_MOVED_TO | IN_CLOSE_WRITE)) != 0) {
+                    ++count_;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return count_;
+    }
+
+private:
+    int fd_ = -1;
+    int count_ = 0;
+};
+
+class Commands : public DesktopTest {};
+
+// --- New ---------------------------------------------------------------------
+
+struct NewCase {
+    const char* name;
+    std::function<void()> setUp;  // runs on a game in play
+};
+
+class NewCommand : public DesktopTest, public ::testing::WithParamInterface<NewCase> {};
+
+TEST_P(NewCommand, StartsStageOneWithScoreZero) {
+    Start();
+    ClickSoftKey(0);
+    Pump();
+    RunFrames(3);
+    GetParam().setUp();
+    ClickSoftKey(0);
+    Pump();
+    EXPECT_EQ(game.stage, 1);
+    EXPECT_EQ(game.score, 0u);
+    EXPECT_EQ(game.remain, STAGE_QUOTA);
+    EXPECT_EQ(game.timeLeft, TIME_FULL);
+    EXPECT_EQ(game.flags & (PF_TITLE | PF_STAGE_CLEAR | PF_TIME_UP | PF_SELECTED), 0u);
+    for (Card card : game.board) {
+        EXPECT_NE(card, CARD_EMPTY);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromEveryState, NewCommand,
+    ::testing::Values(NewCase{"OnTheTitle", [] { game.flags = PF_TITLE; }},
+                      NewCase{"DuringPlay",
+                              [] {
+                                  game.stage = 4;
+                                  game.score = 1234;
+                                  game.remain = 17;
+                                  game.timeLeft = 40;
+                                  game.flags |= PF_SELECTED;
+                                  game.selCol = 2;
+                                  game.selRow = 3;
+                              }},
+                      NewCase{"DuringAStageClear",
+                              [] {
+                                  game.stage = 2;
+                                  game.score = 900;
+                                  game.remain = 0;
+                                  game.flags |= PF_STAGE_CLEAR;
+                                  game.stageEndTicks = 120;
+                              }},
+                      NewCase{"DuringGameOver",
+                              [] {
+                                  game.score = 300;
+                                  game.timeLeft = 0;
+                                  game.flags |= PF_TIME_UP;
+                                  game.gameOverTicks = 200;
+                              }}),
+    [](const ::testing::TestParamInfo<NewCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Commands, F2IsNew) {
+    Start();
+    PushKey(SDLK_F2);
+    Pump();
+    EXPECT_EQ(game.flags & PF_TITLE, 0u);
+}
+
+TEST_F(Commands, ASoftKeyShowsItsPressAndActsOnlyWhenLetGoOnIt) {
+    Start();
+    const ScreenRect key = SoftKeyRect(0);
+    const int x = key.x + key.width / 2;
+    const int y = key.y + key.height / 2;
+    const std::vector<uint16_t> idle(DisplayOutput(), DisplayOutput() + SCREEN_WIDTH * SCREEN_HEIGHT);
+    PushMouseButton(true, x, y);
+    Pump();
+    EXPECT_EQ(PressedSoftKey(), 0);
+    EXPECT_NE(DisplayOutput()[(key.y + 4) * SCREEN_WIDTH + key.x + 4], idle[(key.y + 4) * SCREEN_WIDTH + key.x + 4])
+        << "no press feedback";
+    // Slid off and let go elsewhere: nothing happens.
+    PushMouseMove(x, 100);
+    PushMouseButton(false, x, 100);
+    Pump();
+    EXPECT_EQ(PressedSoftKey(), -1);
+    EXPECT_NE(game.flags & PF_TITLE, 0u);
+}
+
+// --- ending --------------------------------------------------------------------
+
+struct EndCase {
+    const char* name;
+    std::function<void(DesktopTest&)> end;
+    bool windowDestroyed;  // by the close path; Exit leaves it
+};
+
+class Ending : public DesktopTest, public ::testing::WithParamInterface<EndCase> {
+public:
+    using DesktopTest::ClickSoftKey;
+    using DesktopTest::PushKey;
+    using DesktopTest::PushQuit;
+};
+
+TEST_P(Ending, EndsTheLoopAndSavesTheBestScoreOnce) {
+    WriteWatch watch(dataDirectory);
+    ASSERT_TRUE(watch.Ready());
+    Start();
+    ClickSoftKey(0);
+    Pump();
+    game.highScore = 4321;
+    GetParam().end(*this);
+    EXPECT_TRUE(Pump()) << "no quit";
+    EXPECT_EQ(quitCode, 0);
+    EXPECT_EQ(IsWindowAlive(mainWindow), !GetParam().windowDestroyed);
+    EXPECT_EQ(watch.Count("tindara.dat"), 0) << "saved before the loop ended";
+    Finish();
+
+    const std::vector<uint8_t> bytes = ReadFile(BestScorePath());
+    ASSERT_EQ(bytes.size(), 8u);
+    EXPECT_EQ(LittleEndian(bytes, 0), 4321u);
+    EXPECT_EQ(LittleEndian(bytes, 4), SCORE_CHECK_BASE - 4321u);
+    EXPECT_EQ(watch.Count("tindara.dat"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreeWays, Ending,
+    ::testing::Values(
+        EndCase{"CtrlQ", [](DesktopTest& t) { static_cast<Ending&>(t).PushKey(SDLK_q, KMOD_LCTRL); }, true},
+        EndCase{"CloseButton", [](DesktopTest& t) { static_cast<Ending&>(t).PushQuit(); }, true},
+        EndCase{"Exit", [](DesktopTest& t) { static_cast<Ending&>(t).ClickSoftKey(2); }, false}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Commands, CloseDeactivatesTheWindowFirst) {
+    Start();
+    activateInfo.active = true;
+    DispatchMessage(Message{mainWindow, MSG_COMMAND, IDOK, 0});
+    EXPECT_FALSE(activateInfo.active);
+    EXPECT_FALSE(IsWindowAlive(mainWindow));
+    EXPECT_FALSE(IsWindowAlive(menuBar)) << "the destroy handler takes the bar with it";
+    EXPECT_TRUE(Pump());
+}
+
+// --- a start that fails ---------------------------------------------------------
+
+struct FailureCase {
+    const char* name;
+    bool refusePixels;
+    bool refuseSound;
+    const char* text;
+};
+
+class FailedStart : public DesktopTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailedStart, KeepsTheWindowSaysWhyAndWritesNothing) {
+    const FailureCase c = GetParam();
+    SetPixelsRefusedForTest(c.refusePixels);
+    RecordingAudioRefuseInit(c.refuseSound);
+    Start();
+    ASSERT_FALSE(GameReady());
+    ASSERT_NE(StartFailureText(), nullptr);
+    EXPECT_STREQ(StartFailureText(), c.text);
+    EXPECT_TRUE(IsWindowAlive(mainWindow));
+    EXPECT_TRUE(DisplayIsOpen());
+    // The message is on screen, in its own colour, under the greeting.
+    int failureInk = 0;
+    for (int i = 0; i < SCREEN_WIDTH * (SCREEN_HEIGHT - MENU_BAR_HEIGHT); ++i) {
+        failureInk += DisplayOutput()[i] == 0xA000 ? 1 : 0;
+    }
+    EXPECT_GT(failureInk, 20);
+
+    const int presents = PresentCount();
+    const GameState before = game;
+    ClickSoftKey(0);  // New does nothing
+    Pump();
+    RunFrames(5);     // and no frame ever runs
+    EXPECT_EQ(PresentCount(), presents);
+    EXPECT_EQ(std::memcmp(&before, &game, sizeof game), 0);
+
+    ClickSoftKey(2);
+    EXPECT_TRUE(Pump());
+    Finish();
+    EXPECT_FALSE(std::ifstream(BestScorePath()).good()) << "the best score was never loaded";
+    EXPECT_FALSE(PixelsHeld());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FailedStart,
+    ::testing::Values(FailureCase{"NoPicture", true, false, "The picture could not be made."},
+                      FailureCase{"NoSound", false, true, "The sound could not be started."}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// --- the about box -------------------------------------------------------------
+
+// What the about box's loop saw, filled in by its hook.
+struct AboutWatch {
+    DesktopTest* test = nullptr;
+    int calls = 0;
+    int framesWhileOpen = 0;
+    int presentsAtOpen = -1;
+    bool sawBox = false;
+    uint16_t boxPixel = 0;
+    ScreenRect ok{};
+    int closeAfterFrames = 5;
+    std::function<void()> close;
+    std::function<void()> onOpen;
+};
+
+AboutWatch watch;
+
+void AboutHook() {
+    ++watch.calls;
+    if (!AboutBoxOpen()) {
+        return;
+    }
+    if (watch.presentsAtOpen < 0) {
+        watch.presentsAtOpen = PresentCount();
+        const ScreenRect box = AboutBoxRect();
+        watch.ok = AboutOkRect();
+        watch.sawBox = box.width > 0;
+        // The body's white, near its bottom-left corner.
+        watch.boxPixel = DisplayOutput()[(box.y + box.height - 6) * SCREEN_WIDTH + box.x + 6];
+        if (watch.onOpen) {
+            watch.onOpen();
+        }
+    }
+    watch.framesWhileOpen = PresentCount() - watch.presentsAtOpen;
+    if (watch.framesWhileOpen >= watch.closeAfterFrames && watch.close) {
+        watch.close();
+        watch.close = nullptr;
+    }
+    // The loop waits for the next timer: make it due.
+    FixtureClockAdvance(FRAME_PERIOD_MS);
+}
+
+class About : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        watch = AboutWatch{};
+        watch.test = this;
+        SetDialogLoopHookForTest(AboutHook);
+    }
+};
+
+TEST_F(About, PlayGoesOnUnderTheBoxUntilEscapeClosesIt) {
+    Start();
+    ClickSoftKey(0);
+    Pump();
+    const int32_t timeBefore = game.timeLeft;
+    watch.close = [this] { PushKey(SDLK_ESCAPE); };
+    watch.onOpen = [this] { Click(100, 30); };  // the board, under the modal box's loop
+    PushKey(SDLK_a, KMOD_LCTRL);
+    Pump();
+    EXPECT_TRUE(watch.sawBox);
+    EXPECT_EQ(watch.boxPixel, 0xFFFF);
+    EXPECT_GE(watch.framesWhileOpen, 5) << "frames stopped under the about box";
+    EXPECT_FALSE(AboutBoxOpen());
+    EXPECT_EQ(game.flags & PF_TAP, 0u) << "a click reached the game past the modal box";
+    EXPECT_LE(game.timeLeft, timeBefore);
+    EXPECT_FALSE(quit);
+}
+
+TEST_F(About, TheOkButtonClosesItAndTheBarOpensIt) {
+    Start();
+    watch.closeAfterFrames = 1;
+    watch.close = [this] { Click(watch.ok.x + watch.ok.width / 2, watch.ok.y + watch.ok.height / 2); };
+    ClickSoftKey(1);
+    Pump();
+    EXPECT_TRUE(watch.sawBox);
+    EXPECT_FALSE(AboutBoxOpen());
+    EXPECT_FALSE(quit);
+}
+
+TEST_F(About, ClosingTheWindowUnderTheBoxEndsTheProgram) {
+    Start();
+    watch.closeAfterFrames = 1;
+    watch.close = [this] { PushQuit(); };
+    ClickSoftKey(1);
+    EXPECT_TRUE(Pump());
+    EXPECT_FALSE(AboutBoxOpen());
+    EXPECT_FALSE(IsWindowAlive(mainWindow));
+}
+
+TEST_F(About, WorksWhenTheGameCouldNotStart) {
+    SetPixelsRefusedForTest(true);
+    Start();
+    watch.closeAfterFrames = 0;
+    watch.close = [this] { PushKey(SDLK_RETURN); };
+    PushKey(SDLK_a, KMOD_LCTRL);
+    Pump();
+    EXPECT_TRUE(watch.sawBox);
+    EXPECT_FALSE(AboutBoxOpen());
+    EXPECT_EQ(watch.framesWhileOpen, 0);
+}
+
+// --- the input record -------------------------------------------------------------
+
+TEST_F(Commands, RecordsEveryInputWithTheFrameItCameBefore) {
+    const std::string record = dataDirectory + "/input.txt";
+    options.recordPath = record;
+    Start();
+    ClickSoftKey(0);
+    Pump();
+    RunFrames(3);
+    PushMouseButton(true, 52, 70);
+    PushMouseMove(76, 70);
+    PushMouseButton(false, 76, 70);
+    Pump();
+    RunFrames(2);
+    PushMouseMove(10, 10);  // hovering changes nothing and is not written
+    ClickSoftKey(2);
+    Pump();
+    Finish();
+
+    std::ifstream in(record);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#') {
+            lines.push_back(line);
+        }
+    }
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0].rfind("tick ", 0), 0u);
+    EXPECT_EQ(lines[1], "0 new");
+    EXPECT_EQ(lines[2], "3 down 52 70");
+    EXPECT_EQ(lines[3], "3 move 76 70");
+    EXPECT_EQ(lines[4], "3 up 76 70");
+    EXPECT_EQ(lines[5], "5 exit");
+}
+
+}  // namespace

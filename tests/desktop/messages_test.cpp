@@ -1,0 +1,278 @@
+// The message loop and the window procedure: the frame timer, the stylus,
+// touch, the keyboard highlight and the paint handler.
+#include <gtest/gtest.h>
+
+#include "render/framebuffer.h"
+#include "rules/state.h"
+#include "shell/desktop/desktop_host.h"
+#include "shell/desktop/display.h"
+#include "shell/desktop/keyboard_cursor.h"
+#include "shell/desktop/main_window.h"
+#include "shell/game.h"
+#include "tests/desktop/desktop_fixture.h"
+
+namespace {
+
+class Messages : public DesktopTest {
+protected:
+    // A game in play, its fresh deal settled, nothing pending.
+    void StartPlaying() {
+        Start();
+        ClickSoftKey(0);
+        Pump();
+        ASSERT_EQ(game.flags & PF_TITLE, 0u);
+        ASSERT_EQ(game.inputLocked, 0);
+        game.flags &= ~(PF_TAP | PF_DRAG);
+    }
+};
+
+TEST_F(Messages, OnlyTheFrameTimerRunsAFrame) {
+    Start();
+    const int before = PresentCount();
+    DispatchMessage(Message{mainWindow, MSG_TIMER, 2, 0});
+    DispatchMessage(Message{mainWindow, MSG_TIMER, 0, 0});
+    EXPECT_EQ(PresentCount(), before);
+    DispatchMessage(Message{mainWindow, MSG_TIMER, FRAME_TIMER_ID, 0});
+    EXPECT_EQ(PresentCount(), before + 1);
+}
+
+TEST_F(Messages, TheFrameTimerComesEveryPeriodAndNeverPilesUp) {
+    Start();
+    const int before = PresentCount();
+    Advance(FRAME_PERIOD_MS - 1);
+    EXPECT_EQ(PresentCount(), before) << "a frame before its period was up";
+    Advance(1);
+    EXPECT_EQ(PresentCount(), before + 1);
+    // A loop that was busy for ten periods gets one frame, not ten.
+    Advance(10 * FRAME_PERIOD_MS);
+    EXPECT_EQ(PresentCount(), before + 2);
+    Advance(FRAME_PERIOD_MS);
+    EXPECT_EQ(PresentCount(), before + 3);
+}
+
+TEST_F(Messages, FramesStopWhileMinimisedAndGoOnAfter) {
+    Start();
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    Pump();
+    const int before = PresentCount();
+    Advance(20 * FRAME_PERIOD_MS);
+    EXPECT_EQ(PresentCount(), before);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    Pump();
+    EXPECT_EQ(PresentCount(), before) << "the time minimised is not made up for";
+    Advance(FRAME_PERIOD_MS);
+    EXPECT_EQ(PresentCount(), before + 1);
+}
+
+TEST_F(Messages, StylusPointsReachTheGameInItsOwnPixels) {
+    StartPlaying();
+    PushMouseButton(true, 52, 70);
+    Pump();
+    EXPECT_EQ(game.penDown, 1);
+    EXPECT_NE(game.flags & PF_TAP, 0u);
+    EXPECT_EQ(game.penX, 52);
+    EXPECT_EQ(game.penY, 70);
+
+    PushMouseMove(61, 75);
+    Pump();
+    EXPECT_NE(game.flags & PF_DRAG, 0u);
+    EXPECT_EQ(game.penX, 61);
+    EXPECT_EQ(game.penY, 75);
+}
+
+TEST_F(Messages, StylusUpOnlyClearsPenDown) {
+    StartPlaying();
+    PushMouseButton(true, 52, 70);
+    PushMouseMove(61, 75);
+    Pump();
+    const GameState before = game;
+    PushMouseButton(false, 100, 100);
+    Pump();
+    EXPECT_EQ(game.penDown, 0);
+    EXPECT_EQ(game.flags, before.flags) << "the pending tap and drag stay for the next frame";
+    EXPECT_EQ(game.penX, before.penX);
+    EXPECT_EQ(game.penY, before.penY);
+}
+
+TEST_F(Messages, AHeldStylusFollowsTheGameOffItsArea) {
+    StartPlaying();
+    PushMouseButton(true, 30, 250);
+    PushMouseMove(30, 285);  // over the bar
+    Pump();
+    EXPECT_EQ(game.penY, 285);
+    PushMouseButton(false, 30, 285);
+    Pump();
+    EXPECT_EQ(game.penDown, 0);
+}
+
+TEST_F(Messages, PointsOnTheBarAreTheBars) {
+    StartPlaying();
+    PushMouseButton(true, 200, 285);  // the bar, right of its buttons
+    PushMouseMove(60, 100);           // on to the board, still held
+    PushMouseButton(false, 60, 100);
+    Pump();
+    EXPECT_EQ(game.penDown, 0);
+    EXPECT_EQ(game.flags & (PF_TAP | PF_DRAG), 0u);
+}
+
+TEST_F(Messages, TouchIsAStylusAndItsCopiedMouseEventsAreDropped) {
+    StartPlaying();
+    SDL_Event copy{};
+    copy.type = SDL_MOUSEBUTTONDOWN;
+    copy.button.which = SDL_TOUCH_MOUSEID;
+    copy.button.button = SDL_BUTTON_LEFT;
+    copy.button.x = 300;
+    copy.button.y = 300;
+    SDL_PushEvent(&copy);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 7;
+    finger.tfinger.x = 100.5f / SCREEN_WIDTH;
+    finger.tfinger.y = 40.5f / SCREEN_HEIGHT;
+    SDL_PushEvent(&finger);
+    Pump();
+    EXPECT_EQ(game.penDown, 1);
+    EXPECT_EQ(game.penX, 100);
+    EXPECT_EQ(game.penY, 40);
+
+    finger.type = SDL_FINGERUP;
+    SDL_PushEvent(&finger);
+    Pump();
+    EXPECT_EQ(game.penDown, 0);
+}
+
+TEST_F(Messages, ArrowKeysAndSpaceTapTheHighlightedCellAsAStylusWould) {
+    StartPlaying();
+    game.flags &= ~PF_SELECTED;
+    game.selCol = NO_SELECTION;
+    PushKey(SDLK_RIGHT);  // shows the highlight at the middle, (3, 3)
+    PushKey(SDLK_RIGHT);
+    PushKey(SDLK_DOWN);
+    PushKey(SDLK_SPACE);
+    Pump();
+    EXPECT_EQ(KeyboardCursorColumn(), 4);
+    EXPECT_EQ(KeyboardCursorRow(), 4);
+    EXPECT_EQ(game.penDown, 0);
+    EXPECT_NE(game.flags & PF_TAP, 0u);
+    EXPECT_EQ(game.penX, 4 + 24 * 4 + 12);
+    EXPECT_EQ(game.penY, 4 + 32 * 4 + 16);
+
+    RunFrames(1);
+    EXPECT_NE(game.flags & PF_SELECTED, 0u);
+    EXPECT_EQ(game.selCol, 4);
+    EXPECT_EQ(game.selRow, 4);
+}
+
+TEST_F(Messages, TheHighlightIsDrawnOverThePictureNotIntoIt) {
+    StartPlaying();
+    PushKey(SDLK_LEFT);
+    PushKey(SDLK_LEFT);
+    Pump();
+    RunFrames(1);
+    const int x = 4 + 24 * KeyboardCursorColumn() + 1;
+    const int y = 4 + 32 * KeyboardCursorRow() + 1;
+    EXPECT_EQ(DisplayOutput()[y * SCREEN_WIDTH + x], 0x07FF);
+    EXPECT_NE(frameBuffer.pixels[y * SCREEN_WIDTH + x], 0x07FF);
+
+    // The stylus takes over: the highlight goes.
+    Click(150, 150);
+    Pump();
+    EXPECT_FALSE(KeyboardCursorShown());
+    EXPECT_NE(DisplayOutput()[y * SCREEN_WIDTH + x], 0x07FF);
+}
+
+TEST_F(Messages, AHeldSpaceTapsOnce) {
+    StartPlaying();
+    PushKey(SDLK_SPACE, KMOD_NONE, true);
+    Pump();
+    EXPECT_EQ(game.flags & PF_TAP, 0u);
+}
+
+// The bounding box of pixels of one colour in the game area.
+struct InkBox {
+    int left = SCREEN_WIDTH;
+    int top = SCREEN_HEIGHT;
+    int right = -1;
+    int bottom = -1;
+};
+
+InkBox FindInk(const uint16_t* pixels, uint16_t ink, int rows) {
+    InkBox box;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            if (pixels[y * SCREEN_WIDTH + x] == ink) {
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+            }
+        }
+    }
+    return box;
+}
+
+TEST_F(Messages, PaintShowsTheGreetingCentredUntilTheNextFrame) {
+    Start();
+    InvalidateWindow(mainWindow);
+    Pump();
+    const int rows = mainWindow->rect.height;
+    ASSERT_EQ(rows, SCREEN_HEIGHT - MENU_BAR_HEIGHT);
+    const uint16_t* shown = DisplayOutput();
+    EXPECT_EQ(shown[0], 0xFFFF) << "the class background";
+    const InkBox ink = FindInk(shown, 0x0000, rows);
+    ASSERT_GE(ink.right, 0) << "no text painted";
+    // "Hello World!" is 12 characters of the 6-pixel font on one line.
+    EXPECT_LE(ink.right - ink.left + 1, 12 * 6 + 2);
+    EXPECT_GE(ink.right - ink.left + 1, 12 * 6 - 6);
+    EXPECT_LE(ink.bottom - ink.top + 1, 9);
+    EXPECT_NEAR((ink.left + ink.right) / 2.0, SCREEN_WIDTH / 2.0, 3.0);
+    EXPECT_NEAR((ink.top + ink.bottom) / 2.0, rows / 2.0, 3.0);
+
+    RunFrames(1);
+    EXPECT_NE(DisplayOutput()[0], 0xFFFF) << "the game's frame replaces the greeting";
+}
+
+struct MappingCase {
+    int windowWidth;
+    int windowHeight;
+    int windowX;
+    int windowY;
+    int screenX;
+    int screenY;
+};
+
+class WindowMapping : public DesktopTest, public ::testing::WithParamInterface<MappingCase> {};
+
+TEST_P(WindowMapping, WindowPointsMapToScreenPixels) {
+    const MappingCase c = GetParam();
+    Start();
+    SDL_SetWindowSize(DisplayWindow(), c.windowWidth, c.windowHeight);
+    Pump();
+    int width = 0;
+    int height = 0;
+    DisplayWindowSize(&width, &height);
+    ASSERT_EQ(width, c.windowWidth);
+    ASSERT_EQ(height, c.windowHeight);
+    int x = 0;
+    int y = 0;
+    DisplayWindowToScreen(c.windowX, c.windowY, &x, &y);
+    EXPECT_EQ(x, c.screenX);
+    EXPECT_EQ(y, c.screenY);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, WindowMapping,
+    ::testing::Values(
+        // 2x exactly.
+        MappingCase{480, 588, 0, 0, 0, 0}, MappingCase{480, 588, 479, 587, 239, 293},
+        MappingCase{480, 588, 105, 141, 52, 70},
+        // Wider: 2x with 60-pixel bars left and right.
+        MappingCase{600, 588, 60, 0, 0, 0}, MappingCase{600, 588, 59, 0, -1, 0},
+        MappingCase{600, 588, 539, 587, 239, 293}, MappingCase{600, 588, 540, 10, 240, 5},
+        // Not a whole multiple: the largest whole scale (3x), centred.
+        MappingCase{800, 900, 40, 9, 0, 0}, MappingCase{800, 900, 42, 11, 0, 0},
+        MappingCase{800, 900, 43, 12, 1, 1},
+        // Smaller than the screen: shrunk to fit, square.
+        MappingCase{120, 294, 0, 73, 0, 0}, MappingCase{120, 294, 119, 219, 238, 292}));
+
+}  // namespace
