@@ -16,3 +16,13 @@ add_executable(tindara_desktop_tests
 target_link_libraries(tindara_desktop_tests PRIVATE tindara_desktop_host GTest::gtest GTest::gtest_main)
 gtest_discover_tests(tindara_desktop_tests DISCOVERY_TIMEOUT 60
                      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+
+# The real program in a real X window; skipped (with the reason) when Xvfb,
+# xdotool or ImageMagick is missing. The window captures stay in the build
+# tree to look at.
+if(TARGET tindara)
+  add_test(NAME desktop_end_to_end
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/end_to_end.sh $<TARGET_FILE:tindara>
+                   ${CMAKE_CURRENT_BINARY_DIR}/desktop_end_to_end)
+  set_tests_properties(desktop_end_to_end PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()

@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The desktop program in a real X window (Xvfb): the title screen, New on the
+# soft-key bar, cards and side panel on screen, keyboard play, a second start,
+# Exit with code 0 and a valid best-score file.
+#
+#   end_to_end.sh TINDARA_BINARY [CAPTURE_DIR]
+#
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing. The window
+# captures are left in CAPTURE_DIR (default: a temporary folder) to look at.
+set -euo pipefail
+
+binary=$1
+captures=${2:-}
+
+for tool in Xvfb xdotool import convert; do
+    if ! command -v "$tool" > /dev/null 2>&1; then
+        echo "SKIP: $tool is not installed (Debian: xvfb xdotool imagemagick)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d /tmp/tindara-e2e-XXXXXX)
+[ -n "$captures" ] || captures=$work/captures
+mkdir -p "$captures" "$work/data" "$work/run"
+chmod 700 "$work/run"
+
+xvfb_pid=
+app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2> /dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "(captures in $captures)" >&2
+    exit 1
+}
+
+# A display of our own, whichever number is free.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(head -n1 "$work/display")
+export XDG_RUNTIME_DIR=$work/run
+export SDL_AUDIODRIVER=dummy
+# Leaks inside the GL driver at exit are not the program's.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
+scale=2
+"$binary" --scale $scale --data-dir "$work/data" > "$work/app.log" 2>&1 &
+app_pid=$!
+
+window=
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Tindara$' 2> /dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no window titled Tindara: $(cat "$work/app.log")"
+
+geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = "$((240 * scale))x$((294 * scale))" ] || fail "window is $geometry, not $((240 * scale))x$((294 * scale))"
+
+capture() {
+    import -window "$window" "$captures/$1.png"
+}
+
+# Mean of one channel (0..1) over a region given in screen pixels.
+channel_mean() {  # image channel x y w h
+    convert "$captures/$1.png" -crop "$(($5 * scale))x$(($6 * scale))+$(($3 * scale))+$(($4 * scale))" \
+        +repage -format "%[fx:mean.$2]" info:
+}
+# Share (0..1) of a region's pixels brighter than 30%.
+lit_share() {  # image x y w h
+    convert "$captures/$1.png" -crop "$(($4 * scale))x$(($5 * scale))+$(($2 * scale))+$(($3 * scale))" \
+        +repage -colorspace Gray -threshold 30% -format "%[fx:mean]" info:
+}
+# Whether a region holds at least one pixel of this colour (within the
+# rounding of the widening from 16-bit colour).
+has_colour() {  # image colour x y w h
+    local count
+    count=$(convert "$captures/$1.png" -crop "$(($5 * scale))x$(($6 * scale))+$(($3 * scale))+$(($4 * scale))" \
+        +repage -fuzz 3% -fill black +opaque "$2" -fill white -opaque "$2" -format "%[fx:mean*w*h]" info:)
+    awk -v c="$count" 'BEGIN { exit !(c >= 1) }'
+}
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+
+press() {  # screen x y
+    xdotool mousemove --window "$window" $(($1 * scale + 1)) $(($2 * scale + 1)) click 1
+}
+
+# The soft keys, left to right from the bar's left edge: New 0..37, About
+# 38..87, Exit 88..131, on rows 268..293.
+new_key=(19 281)
+exit_key=(110 281)
+
+# --- the title screen, running --------------------------------------------------
+sleep 1
+capture title
+above "$(channel_mean title blue 0 270 240 24)" "$(channel_mean title red 0 270 240 24)" ||
+    fail "the soft-key bar is not blue"
+above "$(lit_share title 0 268 60 26)" 0.03 || fail "no labels on the soft-key bar"
+# Not the white of the greeting any more: the game's own picture is up.
+above "$(channel_mean title green 0 0 240 268)" 0.8 && fail "the title screen did not replace the greeting"
+
+# --- New: cards and the side panel ------------------------------------------------
+press "${new_key[@]}"
+sleep 1.5
+capture play
+# The board (x 4..195, y 4..259): cards everywhere, red edged.
+above "$(lit_share play 4 4 192 256)" 0.2 || fail "no cards on the board (or still dimmed as on the title)"
+above "$(channel_mean play red 4 4 192 256)" "$(channel_mean play blue 4 4 192 256)" || fail "the board is not cards"
+# The side panel (x 196..239): text on black.
+panel=$(lit_share play 198 4 40 200)
+above "$panel" 0.02 || fail "the side panel is empty"
+above 0.5 "$panel" || fail "the side panel is not text on black"
+
+# --- keyboard play: the highlight moves and Space taps ---------------------------
+# Keys go to the focused window through XTEST, as a keyboard's would.
+xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
+for key in Right Right Down space; do
+    xdotool key "$key"
+    sleep 0.05
+done
+sleep 0.3
+capture keyboard
+# The cyan highlight sits on cell (4, 4): x 100..123, y 132..163.
+has_colour keyboard '#00FFFF' 100 132 24 32 || fail "no keyboard highlight on cell (4, 4)"
+xdotool key Left
+sleep 0.3
+capture keyboard-moved
+has_colour keyboard-moved '#00FFFF' 76 132 24 32 || fail "the highlight did not move to cell (3, 4)"
+
+# --- a second start brings the first forward and ends ---------------------------
+second_rc=0
+timeout 20 "$binary" --scale $scale --data-dir "$work/second" > "$work/second.log" 2>&1 || second_rc=$?
+[ "$second_rc" -eq 0 ] || fail "a second start exited $second_rc"
+[ ! -e "$work/second" ] || fail "a second start made its data folder"
+windows=$(xdotool search --onlyvisible --name '^Tindara$' | wc -l)
+[ "$windows" -eq 1 ] || fail "$windows windows after a second start"
+
+# --- Exit ------------------------------------------------------------------------------
+press "${exit_key[@]}"
+rc=0
+for _ in $(seq 100); do
+    kill -0 "$app_pid" 2> /dev/null || break
+    sleep 0.1
+done
+if kill -0 "$app_pid" 2> /dev/null; then
+    fail "still running after Exit"
+fi
+wait "$app_pid" || rc=$?
+app_pid=
+[ "$rc" -eq 0 ] || fail "exit code $rc: $(cat "$work/app.log")"
+
+score_file=$work/data/tindara.dat
+[ -f "$score_file" ] || fail "no best-score file"
+[ "$(stat -c %s "$score_file")" -eq 8 ] || fail "the best-score file is not 8 bytes"
+read -r score check < <(od -An -t u4 --endian=little "$score_file")
+[ $(((score + check) & 0xFFFFFFFF)) -eq $((0x54494E44)) ] || fail "the best-score file's check word is wrong"
+
+echo "desktop end-to-end: window $geometry, board lit $(lit_share play 4 4 192 256), panel lit $panel," \
+    "best score $score; captures in $captures"
