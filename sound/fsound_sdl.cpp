@@ -1,13 +1,30 @@
 // The audio library on SDL2. SDL opens the output device and converts each
 // sound, once when it is opened, to the mixing format (16-bit stereo at the
 // mixing rate); the mixing itself is sound/fsound_mixer, run in SDL's audio
-// callback under the device lock.
+// callback under the device lock. Only opening and closing a stream allocate
+// or free memory; playing, stopping, volume and the callback never do.
 //
 // Stream handles are never dereferenced: a handle is the stream's serial
 // number dressed as a pointer, looked up in a small table. Serials are not
 // reused, so a closed, stale or made-up handle finds nothing and every call on
 // it does nothing. A file that cannot be played still gets a table entry, with
 // no frames, so it can be stopped and closed like any other.
+//
+// Behaviour where the calls leave a choice:
+// - Every channel starts at volume 255 and keeps its volume across plays.
+// - A stream asked to play on another channel while it plays moves there,
+//   keeping its position; its old channel falls silent.
+// - Playing a stream with no frames (an unreadable file) changes nothing and
+//   returns -1; the channel keeps what it played.
+// - `length` counts from data + offset. 8-bit samples are unsigned unless
+//   SOUND_MODE_SIGNED is given without SOUND_MODE_UNSIGNED.
+// - A stream opened before FSOUND_Init, after FSOUND_Close, or beyond 64 open
+//   streams gets a handle that plays nothing. FSOUND_Close frees every stream.
+// - FSOUND_Init while running returns 1 and changes nothing; its flags are
+//   ignored (there is no window focus to follow). It takes 8000..192000 Hz and
+//   1..64 channels. FSOUND_SetBufferSize takes 1..1000 ms, before FSOUND_Init
+//   only; the device buffer is the power of two of frames nearest to it.
+// - Stop and close return 1 for a live handle, 0 otherwise.
 #include <SDL2/SDL.h>
 
 #include <algorithm>

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,7 +52,9 @@ Samples ReadRaw(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Samples samples(bytes.size() / 4 * 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    if (!samples.empty()) {
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    }
     return samples;
 }
 
@@ -193,7 +196,8 @@ TEST_P(FsoundRates, PlaysTheWholeFileAtFullVolumeByDefault) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, FsoundRates, testing::Values(11000u, 11025u, 22050u));
+INSTANTIATE_TEST_SUITE_P(Rates, FsoundRates, testing::Values(11000u, 11025u, 22050u),
+                         testing::PrintToStringParamName());
 
 TEST_F(FsoundDisk, StereoKeepsItsSidesApart) {
     const std::vector<uint8_t> tone = ToneSamples(1100, 25.0, 100);
@@ -242,7 +246,18 @@ TEST_P(FsoundStop, SilencesTheRestOfTheSound) {
     EXPECT_TRUE(StartsWith(whole, out)) << "the output is the sound's beginning, then silence";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, FsoundStop, testing::Values(StopBy::Channel, StopBy::Stream, StopBy::Closing));
+INSTANTIATE_TEST_SUITE_P(Ways, FsoundStop, testing::Values(StopBy::Channel, StopBy::Stream, StopBy::Closing),
+                         [](const testing::TestParamInfo<StopBy>& p) {
+                             switch (p.param) {
+                                 case StopBy::Channel:
+                                     return "StopSound";
+                                 case StopBy::Stream:
+                                     return "Stream_Stop";
+                                 case StopBy::Closing:
+                                     return "Stream_Close";
+                             }
+                             return "unknown";
+                         });
 
 TEST_F(FsoundDisk, VolumeScalesTheOutputAndStaysForTheNextPlay) {
     const std::vector<uint8_t> file = Pcm8File(11025, 1, ChirpSamples(1100, 100));
@@ -364,6 +379,10 @@ struct BrokenCase {
     bool nullData = false;
     std::optional<int32_t> length = std::nullopt;  // else the file's size
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FsoundBroken : public FsoundDisk, public testing::WithParamInterface<BrokenCase> {};
 
@@ -489,6 +508,10 @@ struct FallbackCase {
     std::string diskFile;  // empty: leave unset
     bool mustBeDummy;
 };
+
+void PrintTo(const FallbackCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FsoundFallback : public FsoundDisk, public testing::WithParamInterface<FallbackCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -83,6 +84,10 @@ struct VolumeCase {
     int16_t expected;
 };
 
+void PrintTo(const VolumeCase& c, std::ostream* os) {
+    *os << "volume " << c.volume << " on " << c.sample;
+}
+
 class MixerVolume : public MixerTest, public testing::WithParamInterface<VolumeCase> {};
 
 TEST_P(MixerVolume, ScalesLinearly) {
@@ -116,6 +121,10 @@ struct SaturationCase {
     int16_t sample;
     int16_t expected;
 };
+
+void PrintTo(const SaturationCase& c, std::ostream* os) {
+    *os << "48 x " << c.sample;
+}
 
 class MixerSaturation : public MixerTest, public testing::WithParamInterface<SaturationCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -90,6 +91,10 @@ std::vector<ReadCase> ReadCases() {
     };
 }
 
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class WavReaderTable : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(WavReaderTable, FindsFormatAndSamplesWithinLength) {
@@ -129,6 +134,10 @@ struct PlayableCase {
     uint16_t bits;
     bool playable;
 };
+
+void PrintTo(const PlayableCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlayableTable : public testing::TestWithParam<PlayableCase> {};
 
