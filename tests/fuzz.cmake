@@ -71,6 +71,22 @@ if(TINDARA_BUILD_FUZZERS AND TINDARA_FUZZ_CLANGXX)
   tindara_add_fuzzer(fuzz_highscore
     SOURCES tests/fuzz/highscore_fuzz.cpp shell/highscore.cpp rules/state.cpp
     CORPUS ${tindara_fuzz_corpus}/highscore)
+
+  tindara_add_fuzzer(fuzz_wav_reader
+    SOURCES tests/fuzz/wav_reader_fuzz.cpp sound/wav_reader.cpp
+    CORPUS ${tindara_fuzz_corpus}/wav)
+
+  # The SDL library runs without a sound card on SDL's "dummy" driver.
+  if(TARGET SDL2::SDL2)
+    set(sdl_includes "$<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>")
+    tindara_add_fuzzer(fuzz_fsound_stream
+      SOURCES tests/fuzz/fsound_stream_fuzz.cpp sound/fsound_sdl.cpp sound/fsound_mixer.cpp
+              sound/wav_reader.cpp
+      CFLAGS "$<$<BOOL:${sdl_includes}>:-I$<JOIN:${sdl_includes},$<SEMICOLON>-I>>"
+      LIBS $<TARGET_LINKER_FILE:SDL2::SDL2>
+      CORPUS ${tindara_fuzz_corpus}/wav
+      ENV SDL_AUDIODRIVER=dummy)
+  endif()
 else()
   message(STATUS "clang++ not found (or TINDARA_BUILD_FUZZERS off): no fuzzers")
 endif()
