@@ -1,49 +1,62 @@
 // RGB565 colour mixing: red in bits 15-11, green 10-5, blue 4-0.
 //
-// Both functions work on the three channels at once: the colour is spread
-// into a 32-bit word as 00000GGGGGG00000RRRRR000000BBBBB, so that every channel
-// has at least five free bits above it. Multiplying by a weight of at most 32
-// then cannot carry from one channel into the next, and one multiply, one add
-// and one shift do the work of three. The results are exactly the per-channel
-// integer formulas written beside each function (floor throughout); the unit
-// tests hold them to the per-channel forms over every channel pair.
+// Integer multiplies, adds, subtractions and shifts only, rounding down as
+// each rule below says. Everything is written in 16-bit steps whose true
+// values always fit in 16 bits, so that the pixel loops of the drawing
+// primitives vectorise at eight pixels per 16-bit multiply.
 #pragma once
 
 #include <cstdint>
 
 namespace colour_detail {
 
-inline constexpr uint32_t SPREAD_MASK = 0x07E0F81Fu;
-
-constexpr uint32_t Spread(uint16_t c) {
-    const uint32_t v = c;
-    return (v | (v << 16)) & SPREAD_MASK;
+constexpr uint16_t Red(uint16_t c) {
+    return uint16_t(c >> 11);
+}
+constexpr uint16_t Green(uint16_t c) {
+    return uint16_t((c >> 5) & 63);
+}
+constexpr uint16_t Blue(uint16_t c) {
+    return uint16_t(c & 31);
 }
 
-constexpr uint16_t Pack(uint32_t spread) {
-    return static_cast<uint16_t>(spread | (spread >> 16));
+// (f * a + b * (32 - a)) >> 5 for one channel, as b * 32 + (f - b) * a: one
+// multiply instead of two. f - b may be negative, but the sum is the same
+// non-negative number (at most 63 * 32) and wraps back to it in 16 bits.
+constexpr uint16_t MixChannel(uint16_t f, uint16_t b, uint16_t a) {
+    return uint16_t(uint16_t(uint16_t(b << 5) + uint16_t(uint16_t(f - b) * a)) >> 5);
 }
 
 }  // namespace colour_detail
 
 // Mixes fg into bg by alpha 32nds (0-32), rounding every channel down:
 // c = (fg_c * alpha + bg_c * (32 - alpha)) >> 5.
-// alpha 32 gives fg, alpha 0 gives bg.
+// alpha 32 gives fg, alpha 0 gives bg: white over black at 16 is 0x7BEF.
 constexpr uint16_t BlendRGB565(uint16_t fg, uint16_t bg, int alpha) {
     using namespace colour_detail;
-    const uint32_t a = static_cast<uint32_t>(alpha);
-    const uint32_t sum = Spread(fg) * a + Spread(bg) * (32u - a);
-    return Pack((sum >> 5) & SPREAD_MASK);
+    const uint16_t a = uint16_t(alpha);
+    return uint16_t((MixChannel(Red(fg), Red(bg), a) << 11) |
+                    (MixChannel(Green(fg), Green(bg), a) << 5) | MixChannel(Blue(fg), Blue(bg), a));
 }
 
-// Takes k 16ths (0-16) of the brightness away: c = c - ((c * k) >> 4), which
-// rounds the remaining c * (16 - k) / 16 up. k 0 gives the colour, k 16 black.
-// For k within 0-16 the subtraction never goes below zero, so no clamp is needed.
+// Takes k 16ths (0-16) of the brightness away from each channel:
+// c = c - ((c * k) >> 4), which rounds the remaining c * (16 - k) / 16 up
+// (red 31 darkened by 12 keeps 8). k 0 gives the colour, k 16 black; the
+// result never goes below zero, so there is nothing to clamp.
+//
+// Each channel is multiplied by k on its own, without first moving it down
+// to bit 0: red and green are masked out of colour >> 4, where they lie as
+// r * 128 and g * 2, blue out of colour itself. Every product still fits in
+// 16 bits (at most 31 * 16 * 128 for red), and masking it keeps (c * k) >> 4
+// in the channel's own bits, dropping the fraction below; the shifts that
+// would split and re-pack the channels are saved.
 constexpr uint16_t DarkenRGB565(uint16_t colour, int k) {
-    using namespace colour_detail;
-    const uint32_t c = Spread(colour);
-    const uint32_t taken = ((c * static_cast<uint32_t>(k)) >> 4) & SPREAD_MASK;
-    return Pack(c - taken);
+    const uint16_t kk = uint16_t(k);
+    const uint16_t high = uint16_t(colour >> 4);
+    const uint16_t red = uint16_t(uint16_t(high & 0x0F80) * kk) & 0xF800;
+    const uint16_t green = uint16_t(uint16_t(high & 0x007E) * kk) & 0x07E0;
+    const uint16_t blue = uint16_t(uint16_t(colour & 0x001F) * kk) >> 4;
+    return uint16_t(colour - (red | green | blue));
 }
 
 // The values the game's look depends on, checked at compile time.

@@ -25,17 +25,44 @@ const uint16_t* TileSource(int tile) {
     return currentFrameBuffer->tileSheet + tile * TILE_SIZE;
 }
 
-// One row of a mask: ink blends colour in, shadow blends shadow in, any other
-// cell keeps the pixel. Written as a select with an unconditional store so the
-// row loop vectorises; a kept pixel is stored back unchanged.
-inline void BlendMaskRow(const uint8_t* cells, uint16_t* row, int width, uint16_t colour,
-                         uint16_t shadow, int alpha) {
+// The row loops below never see their source and destination overlap (art
+// or mask into the screen); __restrict says so, which lets them vectorise
+// without a run-time overlap check. Stores are unconditional where a pixel
+// may be kept: it is stored back unchanged, and the loop needs no branch.
+
+inline void DarkenRow(const uint16_t* __restrict src, uint16_t* __restrict dst, int k) {
+    for (int c = 0; c < TILE_W; ++c) {
+        dst[c] = DarkenRGB565(src[c], k);
+    }
+}
+
+// 0 is the colour key.
+inline void KeyedRow(const uint16_t* __restrict src, uint16_t* __restrict dst, int width) {
+    for (int c = 0; c < width; ++c) {
+        const uint16_t v = src[c];
+        dst[c] = v != 0 ? v : dst[c];
+    }
+}
+
+// Ink blends colour in, shadow blends shadow in, any other cell keeps the
+// pixel. The cell picks the colour first, so each pixel costs one blend.
+inline void BlendMaskRow(const uint8_t* __restrict cells, uint16_t* __restrict row, int width,
+                         uint16_t colour, uint16_t shadow, int alpha) {
     for (int c = 0; c < width; ++c) {
         const uint8_t cell = cells[c];
         const uint16_t p = row[c];
-        const uint16_t ink = BlendRGB565(colour, p, alpha);
-        const uint16_t dark = BlendRGB565(shadow, p, alpha);
-        row[c] = cell == INK ? ink : (cell == SHADOW ? dark : p);
+        const uint16_t blended = BlendRGB565(cell == INK ? colour : shadow, p, alpha);
+        row[c] = (cell == INK || cell == SHADOW) ? blended : p;
+    }
+}
+
+// Ink only: every other cell, 0 included, keeps the pixel.
+inline void BlendInkRow(const uint8_t* __restrict cells, uint16_t* __restrict row, int width,
+                        uint16_t colour, int alpha) {
+    for (int c = 0; c < width; ++c) {
+        const uint16_t p = row[c];
+        const uint16_t blended = BlendRGB565(colour, p, alpha);
+        row[c] = cells[c] == INK ? blended : p;
     }
 }
 
@@ -61,9 +88,7 @@ void DrawTile(int tile, uint16_t* dst) {
 void DrawTileDimmed(int tile, int k, uint16_t* dst) {
     const uint16_t* src = TileSource(tile);
     for (int r = 0; r < TILE_H; ++r) {
-        for (int c = 0; c < TILE_W; ++c) {
-            dst[c] = DarkenRGB565(src[c], k);
-        }
+        DarkenRow(src, dst, k);
         src += TILE_W;
         dst += SCREEN_WIDTH;
     }
@@ -112,11 +137,7 @@ void DrawTileClipped(int tile, int x, int y, uint16_t* pixels) {
     const uint16_t* src = TileSource(tile) + skipY * TILE_W + skipX;
     uint16_t* dst = pixels + startY * SCREEN_WIDTH + startX;
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < width; ++c) {
-            // 0 is the colour key; a kept pixel is stored back unchanged.
-            const uint16_t v = src[c];
-            dst[c] = v != 0 ? v : dst[c];
-        }
+        KeyedRow(src, dst, width);
         src += TILE_W;
         dst += SCREEN_WIDTH;
     }
@@ -160,11 +181,7 @@ void DrawMask(int x, int y, int width, int height, uint16_t colour, int alpha, u
     }
     uint16_t* row = pixels + y * SCREEN_WIDTH + x;
     for (int r = 0; r < height; ++r) {
-        for (int c = 0; c < width; ++c) {
-            const uint16_t p = row[c];
-            const uint16_t ink = BlendRGB565(colour, p, alpha);
-            row[c] = mask[c] == INK ? ink : p;
-        }
+        BlendInkRow(mask, row, width, colour, alpha);
         mask += width;
         row += SCREEN_WIDTH;
     }
