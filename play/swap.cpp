@@ -48,7 +48,9 @@ void Deselect() {
 }
 
 // A swap slides and resolves full boards only: never while cards fall or
-// flash, or while a cell is empty (the refill after a reshuffle).
+// flash, or while a cell is empty (the refill after a reshuffle). A flash can
+// run with input unlocked at the end of a repeated reshuffle; a swap started
+// then would overlap the refill that follows it.
 bool BoardAtRest() {
     if ((game.flags & (PF_FALLING | PF_FLASHING)) != 0 || game.swapPhase != 0) {
         return false;

@@ -133,8 +133,11 @@ void ReshuffleIfStuck() {
     game.fallFrame = 0;
     // The refill runs on a board with holes: no swap may start until it has
     // settled (which unlocks input), so drop the selection and lock input.
-    game.flags &= ~PF_SELECTED;
-    game.selCol = NO_SELECTION;
-    game.cursorBlink = 0;
+    // A running swap keeps its cells.
+    if (game.swapPhase == 0) {
+        game.flags &= ~PF_SELECTED;
+        game.selCol = NO_SELECTION;
+        game.cursorBlink = 0;
+    }
     game.inputLocked = 1;
 }

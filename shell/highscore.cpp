@@ -1,6 +1,7 @@
 #include "shell/highscore.h"
 
 #include <fcntl.h>
+#include <errno.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -106,7 +107,8 @@ void SaveHighScore() {
     if (fd < 0) {
         return;
     }
-    const bool written = WriteAll(fd, bytes, sizeof bytes) && fsync(fd) == 0;
+    // A file system that cannot sync at all (EINVAL) still gets the score.
+    const bool written = WriteAll(fd, bytes, sizeof bytes) && (fsync(fd) == 0 || errno == EINVAL);
     const bool closed = close(fd) == 0;
     if (!written || !closed || rename(temporaryPath, finalPath) != 0) {
         unlink(temporaryPath);
