@@ -1,0 +1,48 @@
+# The headless host's tests: its host-independent pieces join the main test
+# executable; the recorded-input replays and the record/replay round trip run
+# the real tindara-headless and compare frame digests.
+
+if(NOT TARGET tindara_headless_parts)
+  include(${PROJECT_SOURCE_DIR}/shell/headless/parts.cmake)
+endif()
+target_link_libraries(tindara_tests PRIVATE tindara_headless_parts)
+
+if(NOT TARGET tindara-headless)
+  return()
+endif()
+
+# The virtual audio library has FSOUND_ functions of its own, so it cannot
+# join the main test executable (which links the fake host's).
+add_executable(tindara_headless_audio_tests
+               ${PROJECT_SOURCE_DIR}/shell/headless/tests/virtual_audio_test.cpp
+               ${PROJECT_SOURCE_DIR}/shell/headless/fsound_virtual.cpp)
+target_link_libraries(tindara_headless_audio_tests PRIVATE tindara_assets GTest::gtest GTest::gtest_main)
+gtest_discover_tests(tindara_headless_audio_tests DISCOVERY_TIMEOUT 60)
+
+# One CTest per script in tests/replays/: play it and compare the digest of
+# every frame with the checked-in one. `cmake --build <dir> --target
+# update_replays` writes the digests afresh (needed whenever the art, the
+# sounds' lengths or the game's behaviour change on purpose).
+set(TINDARA_REPLAY_DIR ${CMAKE_CURRENT_SOURCE_DIR}/replays)
+file(GLOB TINDARA_REPLAY_SCRIPTS CONFIGURE_DEPENDS ${TINDARA_REPLAY_DIR}/*.script)
+set(TINDARA_REPLAY_UPDATES "")
+foreach(script ${TINDARA_REPLAY_SCRIPTS})
+  get_filename_component(name ${script} NAME_WE)
+  set(args -DHEADLESS=$<TARGET_FILE:tindara-headless> -DSCRIPT=${script}
+           -DEXPECTED=${TINDARA_REPLAY_DIR}/${name}.digest
+           -DWORK=${CMAKE_CURRENT_BINARY_DIR}/replays/${name}
+           -DBUILD_DIR=${PROJECT_BINARY_DIR})
+  add_test(NAME replay_${name}
+           COMMAND ${CMAKE_COMMAND} ${args} -DMODE=check -P ${TINDARA_REPLAY_DIR}/replay.cmake)
+  list(APPEND TINDARA_REPLAY_UPDATES
+       COMMAND ${CMAKE_COMMAND} ${args} -DMODE=update -P ${TINDARA_REPLAY_DIR}/replay.cmake)
+endforeach()
+add_custom_target(update_replays ${TINDARA_REPLAY_UPDATES}
+                  DEPENDS tindara-headless
+                  COMMENT "Writing the expected digests of tests/replays/*.script")
+
+# An autoplayed game, recorded, replays to the same frames.
+add_test(NAME replay_record_round_trip
+         COMMAND ${CMAKE_COMMAND} -DHEADLESS=$<TARGET_FILE:tindara-headless> -DSEED=20240
+                 -DFRAMES=8000 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/replays/round_trip
+                 -P ${TINDARA_REPLAY_DIR}/round_trip.cmake)
