@@ -1,7 +1,10 @@
 // Draws one frame with every primitive over the real art and writes it as a
 // PNG at 3x, to be looked at: all 50 tiles, frames, blended glyphs, digits, a
 // banner, a caption, text in several colours and a dimmed row.
+//   tindara_render_picture [out.png [x y width height scale crop.png]]
+// The optional second picture is a close-up of one region.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "assets/art.h"
@@ -61,6 +64,8 @@ int main(int argc, char** argv) {
     DrawText("123450", 0xFFFF, At(pixels, 196, 118));
     DrawText("Remain", 0xFFE0, At(pixels, 196, 62));
     DrawText("60", 0x07E0, At(pixels, 196, 70));
+    // Over the cards, where the black outline has to show.
+    DrawText("Text on cards: 42 Wg", 0xFFFF, At(pixels, 12, 240));
     DrawText("Tindara 0123456789 ~!@#$%^&*()", 0xFFFF, At(pixels, 4, 264));
     DrawText("ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]", 0xF800, At(pixels, 4, 274));
     DrawText("abcdefghijklmnopqrstuvwxyz{|}", 0x07FF, At(pixels, 4, 284));
@@ -74,5 +79,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%s\n", path);
+    if (argc > 7) {
+        const int x = std::atoi(argv[2]), y = std::atoi(argv[3]);
+        const int w = std::atoi(argv[4]), h = std::atoi(argv[5]), scale = std::atoi(argv[6]);
+        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > SCREEN_WIDTH || y + h > SCREEN_HEIGHT ||
+            scale <= 0 || !WritePngRgb565(argv[7], w, h, SCREEN_WIDTH, At(pixels, x, y), scale)) {
+            std::fprintf(stderr, "cannot write the close-up %s\n", argv[7]);
+            return 1;
+        }
+        std::printf("%s\n", argv[7]);
+    }
     return 0;
 }
