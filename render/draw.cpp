@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "assets/art.h"
 #include "render/art_places.h"
 #include "render/colour.h"
 #include "render/framebuffer.h"
@@ -9,14 +10,15 @@
 
 namespace {
 
-constexpr int TILE_W = 24;
-constexpr int TILE_H = 32;
-constexpr int TILE_SIZE = TILE_W * TILE_H;
-constexpr int WORD_W = 48;
-constexpr int WORD_H = 24;
-constexpr int DIGIT_SIZE = 16;
-constexpr int BANNER_W = 96;
-constexpr int BANNER_H = 28;
+// Fixed strides, so that every loop below knows its sizes at compile time.
+constexpr int TILE_W = TILE_WIDTH;
+constexpr int TILE_H = TILE_HEIGHT;
+constexpr int TILE_SIZE = TILE_PIXELS;
+constexpr int WORD_W = WORD_GLYPH_WIDTH;
+constexpr int WORD_H = WORD_GLYPH_HEIGHT;
+constexpr int DIGIT_SIZE = DIGIT_GLYPH_SIZE;
+constexpr int BANNER_W = BANNER_WIDTH;
+constexpr int BANNER_H = BANNER_HEIGHT;
 
 constexpr uint8_t INK = 255;
 constexpr uint8_t SHADOW = 0;
