@@ -247,6 +247,14 @@ void CloseOutputs(Outputs* outputs) {
     *outputs = Outputs{};
 }
 
+// A data folder made for this run goes again with everything in it.
+void RemoveFreshDataDirectory(bool fresh) {
+    if (fresh) {
+        std::error_code ec;
+        std::filesystem::remove_all(headless.dataDirectory, ec);
+    }
+}
+
 Autoplayer player;
 
 }  // namespace
@@ -289,12 +297,14 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
     if (!options.digestPath.empty() &&
         (outputs.digest = OpenOutput(options.digestPath, &digestBuffer)) == nullptr) {
         std::fprintf(stderr, "tindara-headless: cannot write %s\n", options.digestPath.c_str());
+        RemoveFreshDataDirectory(freshDataDirectory);
         return 2;
     }
     if (!options.recordPath.empty() &&
         (outputs.record = OpenOutput(options.recordPath, &recordBuffer)) == nullptr) {
         std::fprintf(stderr, "tindara-headless: cannot write %s\n", options.recordPath.c_str());
         CloseOutputs(&outputs);
+        RemoveFreshDataDirectory(freshDataDirectory);
         return 2;
     }
 
@@ -314,6 +324,7 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
         std::fprintf(stderr, "tindara-headless: the game could not start\n");
         GameShutdown();
         CloseOutputs(&outputs);
+        RemoveFreshDataDirectory(freshDataDirectory);
         return 1;
     }
 
@@ -396,10 +407,7 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
     const bool outputsOk = (outputs.digest == nullptr || std::ferror(outputs.digest) == 0) &&
                            (outputs.record == nullptr || std::ferror(outputs.record) == 0);
     CloseOutputs(&outputs);
-    if (freshDataDirectory) {
-        std::error_code ec;
-        std::filesystem::remove_all(headless.dataDirectory, ec);
-    }
+    RemoveFreshDataDirectory(freshDataDirectory);
     if (!outputsOk) {
         std::fprintf(stderr, "tindara-headless: writing an output file failed\n");
         return 2;
