@@ -7,6 +7,7 @@
 #include "shell/desktop/main_window.h"
 #include "shell/desktop/single_instance.h"
 #include "shell/desktop/window.h"
+#include "shell/game.h"
 
 namespace {
 
@@ -99,6 +100,10 @@ void KeyDown(const SDL_KeyboardEvent& key) {
     }
 }
 
+// The window's close button is the handheld's title-bar OK: the same IDOK
+// command as Ctrl+Q, so both close through one path.
+void PostClose() { PostMessage(mainWindow, MSG_COMMAND, IDOK, 0); }
+
 void WindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -122,7 +127,7 @@ void WindowEvent(const SDL_WindowEvent& event) {
             PostMessage(mainWindow, MSG_ACTIVATE, 0, 0);
             break;
         case SDL_WINDOWEVENT_CLOSE:
-            PostMessage(mainWindow, MSG_CLOSE, 0, 0);
+            PostClose();
             break;
         default:
             break;
@@ -134,8 +139,8 @@ void WindowEvent(const SDL_WindowEvent& event) {
 void TranslateSdlEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            // The window's close button, or a signal to end: both close.
-            PostMessage(mainWindow, MSG_CLOSE, 0, 0);
+            // A signal to end the program closes it as the close button does.
+            PostClose();
             break;
         case SDL_WINDOWEVENT:
             WindowEvent(event.window);

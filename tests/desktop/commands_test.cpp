@@ -173,6 +173,7 @@ public:
     using DesktopTest::ClickSoftKey;
     using DesktopTest::PushKey;
     using DesktopTest::PushQuit;
+    using DesktopTest::PushWindowEvent;
 };
 
 TEST_P(Ending, EndsTheLoopAndSavesTheBestScoreOnce) {
@@ -200,7 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
     ThreeWays, Ending,
     ::testing::Values(
         EndCase{"CtrlQ", [](DesktopTest& t) { static_cast<Ending&>(t).PushKey(SDLK_q, KMOD_LCTRL); }, true},
-        EndCase{"CloseButton", [](DesktopTest& t) { static_cast<Ending&>(t).PushQuit(); }, true},
+        EndCase{"CloseButton",
+                [](DesktopTest& t) { static_cast<Ending&>(t).PushWindowEvent(SDL_WINDOWEVENT_CLOSE); }, true},
+        EndCase{"QuitSignal", [](DesktopTest& t) { static_cast<Ending&>(t).PushQuit(); }, true},
         EndCase{"Exit", [](DesktopTest& t) { static_cast<Ending&>(t).ClickSoftKey(2); }, false}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
@@ -212,6 +215,40 @@ TEST_F(Commands, CloseDeactivatesTheWindowFirst) {
     EXPECT_FALSE(IsWindowAlive(mainWindow));
     EXPECT_FALSE(IsWindowAlive(menuBar)) << "the destroy handler takes the bar with it";
     EXPECT_TRUE(Pump());
+}
+
+TEST_F(Commands, TheCloseButtonTakesTheSamePathAsCtrlQ) {
+    Start();
+    activateInfo.active = true;
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    PushQuit();  // SDL follows the last window's close with a quit
+    EXPECT_TRUE(Pump());
+    EXPECT_FALSE(activateInfo.active) << "closed without being deactivated";
+    EXPECT_FALSE(IsWindowAlive(mainWindow));
+}
+
+// --- sound off and on -------------------------------------------------------------
+
+TEST_F(Commands, MuteStartsPausedAndMSwitchesTheAudioDevice) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
+    SDL_AudioSpec want{};
+    want.freq = 22050;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    ASSERT_NE(device, 0u) << SDL_GetError();
+    SDL_PauseAudioDevice(device, 0);
+    options.mute = true;
+    Start();
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(device), SDL_AUDIO_PAUSED);
+    PushKey(SDLK_m);
+    Pump();
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(device), SDL_AUDIO_PLAYING);
+    PushKey(SDLK_m);
+    Pump();
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(device), SDL_AUDIO_PAUSED);
+    SDL_CloseAudioDevice(device);
 }
 
 // --- a start that fails ---------------------------------------------------------
@@ -298,7 +335,9 @@ void AboutHook() {
         }
     }
     watch.framesWhileOpen = PresentCount() - watch.presentsAtOpen;
-    if (watch.framesWhileOpen >= watch.closeAfterFrames && watch.close) {
+    // Frames that never come must fail the test, not hang it.
+    constexpr int kGiveUpAfterCalls = 2000;
+    if ((watch.framesWhileOpen >= watch.closeAfterFrames || watch.calls > kGiveUpAfterCalls) && watch.close) {
         watch.close();
         watch.close = nullptr;
     }
