@@ -5,12 +5,9 @@
 #include <array>
 #include <cstdint>
 
+#include "render/screen.h"
 #include "shell/headless/virtual_clock.h"
 #include "shell/host.h"
-
-inline constexpr int SCREEN_WIDTH = 240;
-inline constexpr int SCREEN_HEIGHT = 320;
-inline constexpr int SCREEN_PIXELS = SCREEN_WIDTH * SCREEN_HEIGHT;
 
 struct HostWindowRecord {
     bool timerRunning;
