@@ -5,6 +5,7 @@
 #include "rules/state.h"
 #include "shell/desktop/display.h"
 #include "shell/desktop/ui_draw.h"
+#include "shell/game.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ struct Cursor {
 
 Cursor cursor{false, 3, 3};
 
-bool OnTitle() { return (game.flags & PF_TITLE) != 0; }
+// No board to play on: the title screen, or a game that could not start.
+bool OnTitle() { return !GameReady() || (game.flags & PF_TITLE) != 0; }
 
 void DrawCursorOverlay(uint16_t* output) {
     if (!cursor.shown || OnTitle()) {

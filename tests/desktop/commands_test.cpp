@@ -281,7 +281,10 @@ TEST_P(FailedStart, KeepsTheWindowSaysWhyAndWritesNothing) {
 
     const int presents = PresentCount();
     const GameState before = game;
-    ClickSoftKey(0);  // New does nothing
+    ClickSoftKey(0);  // New does nothing, nor do the keys of keyboard play
+    PushKey(SDLK_F2);
+    PushKey(SDLK_RIGHT);
+    PushKey(SDLK_SPACE);
     Pump();
     RunFrames(5);     // and no frame ever runs
     EXPECT_EQ(PresentCount(), presents);
@@ -361,14 +364,16 @@ TEST_F(About, PlayGoesOnUnderTheBoxUntilEscapeClosesIt) {
     Pump();
     const int32_t timeBefore = game.timeLeft;
     watch.close = [this] { PushKey(SDLK_ESCAPE); };
-    watch.onOpen = [this] { Click(100, 30); };  // the board, under the modal box's loop
+    // A press on the board, beside the box, while the box's loop runs.
+    watch.onOpen = [this] { PushMouseButton(true, 100, 30); };
     PushKey(SDLK_a, KMOD_LCTRL);
     Pump();
     EXPECT_TRUE(watch.sawBox);
     EXPECT_EQ(watch.boxPixel, 0xFFFF);
     EXPECT_GE(watch.framesWhileOpen, 5) << "frames stopped under the about box";
     EXPECT_FALSE(AboutBoxOpen());
-    EXPECT_EQ(game.flags & PF_TAP, 0u) << "a click reached the game past the modal box";
+    EXPECT_EQ(game.penDown, 0) << "a press reached the game past the modal box";
+    EXPECT_EQ(game.selCol, NO_SELECTION);
     EXPECT_LE(game.timeLeft, timeBefore);
     EXPECT_FALSE(quit);
 }

@@ -181,6 +181,21 @@ TEST_F(Messages, TheHighlightIsDrawnOverThePictureNotIntoIt) {
     EXPECT_NE(DisplayOutput()[y * SCREEN_WIDTH + x], 0x07FF);
 }
 
+TEST_F(Messages, F11AndAltEnterSwitchFullScreenWithoutTapping) {
+    StartPlaying();
+    const auto fullscreen = [] {
+        return (SDL_GetWindowFlags(DisplayWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    };
+    ASSERT_FALSE(fullscreen());
+    PushKey(SDLK_F11);
+    Pump();
+    EXPECT_TRUE(fullscreen());
+    PushKey(SDLK_RETURN, KMOD_LALT);
+    Pump();
+    EXPECT_FALSE(fullscreen());
+    EXPECT_EQ(game.flags & PF_TAP, 0u) << "Alt+Enter also tapped";
+}
+
 TEST_F(Messages, AHeldSpaceTapsOnce) {
     StartPlaying();
     PushKey(SDLK_SPACE, KMOD_NONE, true);
