@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev
   sox xvfb xauth xdotool imagemagick
-  clang libclang-rt-14-dev valgrind
+  clang libclang-rt-dev valgrind
 )
 
 install_deps() {
