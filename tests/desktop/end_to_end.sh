@@ -57,13 +57,18 @@ scale=2
 "$binary" --scale $scale --data-dir "$work/data" > "$work/app.log" 2>&1 &
 app_pid=$!
 
+# Generous waits: a loaded machine running a sanitized build only takes longer.
 window=
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --name '^Tindara$' 2> /dev/null | head -n1 || true)
     [ -n "$window" ] && break
     sleep 0.1
 done
-[ -n "$window" ] || fail "no window titled Tindara: $(cat "$work/app.log")"
+if [ -z "$window" ]; then
+    state="running"
+    kill -0 "$app_pid" 2> /dev/null || state="ended"
+    fail "no window titled Tindara (program $state; windows: $(xdotool search --name . 2> /dev/null | wc -l)): $(cat "$work/app.log")"
+fi
 
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "$((240 * scale))x$((294 * scale))" ] || fail "window is $geometry, not $((240 * scale))x$((294 * scale))"
@@ -101,26 +106,52 @@ press() {  # screen x y
 new_key=(19 281)
 exit_key=(110 281)
 
+# Captures the window as NAME until CHECK NAME passes, for up to 15 seconds,
+# so that a slow machine only takes longer.
+settle() {  # name check
+    for _ in $(seq 60); do
+        capture "$1"
+        "$2" "$1" && return 0
+        sleep 0.25
+    done
+    return 1
+}
+
+title_shown() {
+    # The blue bar with its labels, and the game's picture instead of the
+    # white of the greeting.
+    above "$(channel_mean "$1" blue 0 270 240 24)" "$(channel_mean "$1" red 0 270 240 24)" &&
+        above "$(lit_share "$1" 0 268 60 26)" 0.03 &&
+        above 0.8 "$(channel_mean "$1" green 0 0 240 268)"
+}
+
+play_shown() {
+    # Cards on the board (x 4..195, y 4..259), red edged and not dimmed as
+    # on the title; text on black in the side panel (x 196..239).
+    local panel
+    panel=$(lit_share "$1" 198 4 40 200)
+    above "$(lit_share "$1" 4 4 192 256)" 0.2 &&
+        above "$(channel_mean "$1" red 4 4 192 256)" "$(channel_mean "$1" blue 4 4 192 256)" &&
+        above "$panel" 0.02 && above 0.5 "$panel"
+}
+
+# The cyan keyboard highlight on cell (4, 4) (x 100..123, y 132..163), then
+# on cell (3, 4).
+highlight_on_4_4() { has_colour "$1" '#00FFFF' 100 132 24 32; }
+highlight_on_3_4() { has_colour "$1" '#00FFFF' 76 132 24 32 && ! highlight_on_4_4 "$1"; }
+
+describe() {  # name: the measures the checks use
+    echo "bar blue $(channel_mean "$1" blue 0 270 240 24) red $(channel_mean "$1" red 0 270 240 24)," \
+        "bar lit $(lit_share "$1" 0 268 60 26), area green $(channel_mean "$1" green 0 0 240 268)," \
+        "board lit $(lit_share "$1" 4 4 192 256), panel lit $(lit_share "$1" 198 4 40 200)"
+}
+
 # --- the title screen, running --------------------------------------------------
-sleep 1
-capture title
-above "$(channel_mean title blue 0 270 240 24)" "$(channel_mean title red 0 270 240 24)" ||
-    fail "the soft-key bar is not blue"
-above "$(lit_share title 0 268 60 26)" 0.03 || fail "no labels on the soft-key bar"
-# Not the white of the greeting any more: the game's own picture is up.
-above "$(channel_mean title green 0 0 240 268)" 0.8 && fail "the title screen did not replace the greeting"
+settle title title_shown || fail "no title screen with its soft-key bar: $(describe title)"
 
 # --- New: cards and the side panel ------------------------------------------------
 press "${new_key[@]}"
-sleep 1.5
-capture play
-# The board (x 4..195, y 4..259): cards everywhere, red edged.
-above "$(lit_share play 4 4 192 256)" 0.2 || fail "no cards on the board (or still dimmed as on the title)"
-above "$(channel_mean play red 4 4 192 256)" "$(channel_mean play blue 4 4 192 256)" || fail "the board is not cards"
-# The side panel (x 196..239): text on black.
-panel=$(lit_share play 198 4 40 200)
-above "$panel" 0.02 || fail "the side panel is empty"
-above 0.5 "$panel" || fail "the side panel is not text on black"
+settle play play_shown || fail "no cards and side panel after New: $(describe play)"
 
 # --- keyboard play: the highlight moves and Space taps ---------------------------
 # Keys go to the focused window through XTEST, as a keyboard's would.
@@ -129,14 +160,9 @@ for key in Right Right Down space; do
     xdotool key "$key"
     sleep 0.05
 done
-sleep 0.3
-capture keyboard
-# The cyan highlight sits on cell (4, 4): x 100..123, y 132..163.
-has_colour keyboard '#00FFFF' 100 132 24 32 || fail "no keyboard highlight on cell (4, 4)"
+settle keyboard highlight_on_4_4 || fail "no keyboard highlight on cell (4, 4)"
 xdotool key Left
-sleep 0.3
-capture keyboard-moved
-has_colour keyboard-moved '#00FFFF' 76 132 24 32 || fail "the highlight did not move to cell (3, 4)"
+settle keyboard-moved highlight_on_3_4 || fail "the highlight did not move to cell (3, 4)"
 
 # --- a second start brings the first forward and ends ---------------------------
 second_rc=0
@@ -149,7 +175,7 @@ windows=$(xdotool search --onlyvisible --name '^Tindara$' | wc -l)
 # --- Exit ------------------------------------------------------------------------------
 press "${exit_key[@]}"
 rc=0
-for _ in $(seq 100); do
+for _ in $(seq 200); do
     kill -0 "$app_pid" 2> /dev/null || break
     sleep 0.1
 done
@@ -166,5 +192,4 @@ score_file=$work/data/tindara.dat
 read -r score check < <(od -An -t u4 --endian=little "$score_file")
 [ $(((score + check) & 0xFFFFFFFF)) -eq $((0x54494E44)) ] || fail "the best-score file's check word is wrong"
 
-echo "desktop end-to-end: window $geometry, board lit $(lit_share play 4 4 192 256), panel lit $panel," \
-    "best score $score; captures in $captures"
+echo "desktop end-to-end: window $geometry; $(describe play); best score $score; captures in $captures"
