@@ -80,12 +80,21 @@ void HostPresent(HostWindow window, const uint16_t* pixels) {
     // The window shows the top of the picture, as far down as it reaches.
     const ScreenRect rect = window->rect;
     const int rows = std::min(rect.height, PICTURE_HEIGHT);
+    const size_t rowBytes = static_cast<size_t>(std::min(rect.width, SCREEN_WIDTH)) * sizeof(uint16_t);
     uint16_t* screen = ScreenPixels();
+    bool changed = false;
     for (int y = 0; y < rows; ++y) {
-        std::memcpy(screen + (rect.y + y) * SCREEN_WIDTH + rect.x, pixels + y * SCREEN_WIDTH,
-                    static_cast<size_t>(std::min(rect.width, SCREEN_WIDTH)) * sizeof(uint16_t));
+        uint16_t* row = screen + (rect.y + y) * SCREEN_WIDTH + rect.x;
+        if (std::memcmp(row, pixels + y * SCREEN_WIDTH, rowBytes) != 0) {
+            std::memcpy(row, pixels + y * SCREEN_WIDTH, rowBytes);
+            changed = true;
+        }
     }
-    DisplayRefresh();
+    // Many frames of a quiet board are the same picture again; the window
+    // already shows it, and uploading and rendering it would only cost time.
+    if (changed) {
+        DisplayRefresh();
+    }
 }
 
 void SetTimer(HostWindow window, uint32_t id, uint32_t periodMs) {

@@ -2,6 +2,8 @@
 // touch, the keyboard highlight and the paint handler.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "render/framebuffer.h"
 #include "rules/state.h"
 #include "shell/desktop/desktop_host.h"
@@ -9,6 +11,7 @@
 #include "shell/desktop/keyboard_cursor.h"
 #include "shell/desktop/main_window.h"
 #include "shell/game.h"
+#include "shell/host.h"
 #include "tests/desktop/desktop_fixture.h"
 
 namespace {
@@ -245,6 +248,25 @@ TEST_F(Messages, PaintShowsTheGreetingCentredUntilTheNextFrame) {
 
     RunFrames(1);
     EXPECT_NE(DisplayOutput()[0], 0xFFFF) << "the game's frame replaces the greeting";
+}
+
+TEST_F(Messages, APresentShowsTheWholePictureAndTheSameOneAgainCostsNothing) {
+    StartPlaying();
+    std::vector<uint16_t> picture(SCREEN_WIDTH * PICTURE_HEIGHT, 0x1234);
+    picture[267 * SCREEN_WIDTH + 239] = 0x4321;  // the last row the window shows
+    picture[268 * SCREEN_WIDTH] = 0xF00F;        // below it: the bar's rows
+    HostPresent(mainWindow, picture.data());
+    const int refreshes = DisplayRefreshCount();
+    EXPECT_EQ(DisplayOutput()[0], 0x1234);
+    EXPECT_EQ(DisplayOutput()[267 * SCREEN_WIDTH + 239], 0x4321);
+    EXPECT_NE(DisplayOutput()[268 * SCREEN_WIDTH], 0xF00F) << "the picture ran over the bar";
+
+    HostPresent(mainWindow, picture.data());
+    EXPECT_EQ(DisplayRefreshCount(), refreshes);
+    picture[100 * SCREEN_WIDTH + 50] = 0x0001;
+    HostPresent(mainWindow, picture.data());
+    EXPECT_EQ(DisplayRefreshCount(), refreshes + 1);
+    EXPECT_EQ(DisplayOutput()[100 * SCREEN_WIDTH + 50], 0x0001);
 }
 
 struct MappingCase {
