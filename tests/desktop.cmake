@@ -26,3 +26,15 @@ if(TARGET tindara)
                    ${CMAKE_CURRENT_BINARY_DIR}/desktop_end_to_end)
   set_tests_properties(desktop_end_to_end PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
+
+if(TARGET tindara)
+  add_test(NAME desktop_install
+           COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
+                   -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/desktop_install_prefix
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/desktop/check_install.cmake)
+endif()
+find_program(TINDARA_DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(TINDARA_DESKTOP_FILE_VALIDATE)
+  add_test(NAME desktop_entry_valid
+           COMMAND ${TINDARA_DESKTOP_FILE_VALIDATE} ${PROJECT_SOURCE_DIR}/packaging/tindara.desktop)
+endif()
