@@ -138,6 +138,10 @@ play_shown() {
 # The cyan keyboard highlight on cell (4, 4) (x 100..123, y 132..163), then
 # on cell (3, 4).
 highlight_on_4_4() { has_colour "$1" '#00FFFF' 100 132 24 32; }
+# The game's own blinking selection frame (light yellow) along the top edge of
+# cell (4, 4), outside the highlight: the
+# keyboard's tap reached the game.
+selected_4_4() { highlight_on_4_4 "$1" && has_colour "$1" '#FFFF63' 102 132 20 1; }
 highlight_on_3_4() { has_colour "$1" '#00FFFF' 76 132 24 32 && ! highlight_on_4_4 "$1"; }
 
 describe() {  # name: the measures the checks use
@@ -161,6 +165,7 @@ for key in Right Right Down space; do
     sleep 0.05
 done
 settle keyboard highlight_on_4_4 || fail "no keyboard highlight on cell (4, 4)"
+settle keyboard-selected selected_4_4 || fail "Space did not select cell (4, 4)"
 xdotool key Left
 settle keyboard-moved highlight_on_3_4 || fail "the highlight did not move to cell (3, 4)"
 
