@@ -139,8 +139,7 @@ play_shown() {
 # on cell (3, 4).
 highlight_on_4_4() { has_colour "$1" '#00FFFF' 100 132 24 32; }
 # The game's own blinking selection frame (light yellow) along the top edge of
-# cell (4, 4), outside the highlight: the
-# keyboard's tap reached the game.
+# cell (4, 4), outside the highlight: the keyboard's tap reached the game.
 selected_4_4() { highlight_on_4_4 "$1" && has_colour "$1" '#FFFF63' 102 132 20 1; }
 highlight_on_3_4() { has_colour "$1" '#00FFFF' 76 132 24 32 && ! highlight_on_4_4 "$1"; }
 
