@@ -3,6 +3,8 @@
 // RunFrames, the total divided by N is the instructions of one frame.
 //   tindara_frame_run <kind> <frames>     kind: floor, or one of FRAME_KINDS
 //   tindara_frame_run pictures <folder>   one frame of each kind as frame_<kind>.png
+//   tindara_frame_run check               drives the game into every state and
+//                                         checks each stays steady (CTest runs it)
 // bench/frame_instructions.sh drives it.
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +50,12 @@ int WritePictures(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "check") {
+        // Building the states checks every one of them, or aborts saying which.
+        BuildFrameStates();
+        std::printf("all %zu frame states reached and steady\n", FRAME_KINDS.size());
+        return 0;
+    }
     if (argc == 3 && std::string_view(argv[1]) == "pictures") {
         return WritePictures(argv[2]);
     }

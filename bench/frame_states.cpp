@@ -190,11 +190,24 @@ void DriveGameOver() {
     Keep(FrameKind::GameOver);
 }
 
+uint32_t PictureDigest() {
+    uint32_t digest = 2166136261u;
+    for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i) {
+        digest = (digest ^ frameBuffer.pixels[i]) * 16777619u;
+    }
+    return digest;
+}
+
 // One frame of the snapshot must leave it in the same kind of state with its
-// own counter one step on; otherwise the repetitions would measure something else.
-void CheckSteady(FrameKind kind, bool (*stillTheSame)(const GameState& before), const char* what) {
+// own counter one step on, and running it again must draw the same picture;
+// otherwise the repetitions would measure something else.
+void CheckSteady(FrameKind kind, bool (*stillTheSame)(const GameState& before),
+                 const char* what) {
     RunFrameOf(kind);
+    const uint32_t first = PictureDigest();
     Expect(game.flags == FrameStateOf(kind).flags && stillTheSame(FrameStateOf(kind)), what);
+    RunFrameOf(kind);
+    Expect(PictureDigest() == first, what);
 }
 
 }  // namespace
