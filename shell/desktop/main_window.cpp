@@ -50,7 +50,6 @@ constexpr std::array<Accelerator, 4> kAccelerators = {{
 }};
 
 struct Application {
-    const LaunchOptions* instance;
     MainClass mainClass;
     bool gameInitTried;
 };
@@ -99,8 +98,6 @@ void RegisterMainClass(const LaunchOptions&, const char* className) {
 }
 
 int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
-    app.instance = &instance;
-
     // Another copy of this user's runs: bring it forward instead.
     const std::string instanceDirectory = InstanceDirectory();
     if (ClaimSingleInstance(instanceDirectory) == INSTANCE_SECOND) {

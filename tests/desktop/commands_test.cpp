@@ -19,6 +19,7 @@
 #include "shell/desktop/main_window.h"
 #include "shell/desktop/soft_key_bar.h"
 #include "shell/game.h"
+#include "shell/host.h"
 #include "shell/highscore.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/desktop/recording_audio.h"
@@ -225,6 +226,22 @@ TEST_F(Commands, TheCloseButtonTakesTheSamePathAsCtrlQ) {
     EXPECT_TRUE(Pump());
     EXPECT_FALSE(activateInfo.active) << "closed without being deactivated";
     EXPECT_FALSE(IsWindowAlive(mainWindow));
+}
+
+TEST_F(Commands, WithoutItsBarTheWindowKeepsTheWholeAreaAndStillWorks) {
+    SetSoftKeyBarRefusedForTest(true);
+    Start();
+    EXPECT_EQ(menuBar, nullptr);
+    ASSERT_EQ(mainWindow->rect.height, SCREEN_HEIGHT);
+    std::vector<uint16_t> picture(SCREEN_WIDTH * 320, 0x0841);
+    picture[(SCREEN_HEIGHT - 1) * SCREEN_WIDTH + 5] = 0x7BEF;
+    HostPresent(mainWindow, picture.data());
+    EXPECT_EQ(DisplayOutput()[(SCREEN_HEIGHT - 1) * SCREEN_WIDTH + 5], 0x7BEF) << "the picture stops short";
+    PushKey(SDLK_F2);
+    Pump();
+    EXPECT_EQ(game.flags & PF_TITLE, 0u);
+    PushKey(SDLK_q, KMOD_RCTRL);
+    EXPECT_TRUE(Pump());
 }
 
 // --- sound off and on -------------------------------------------------------------
