@@ -30,9 +30,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "sound/fsound.h"
+#include "sound/fsound_output.h"
 #include "sound/fsound_mixer.h"
 #include "sound/wav_reader.h"
 
@@ -59,6 +61,7 @@ struct Library {
     int32_t mixRate = 0;
     int32_t bufferMs = kDefaultBufferMs;
     uint32_t lastSerial = kNoStream;
+    bool outputMuted = false;  // read by the callback under the device lock
     Mixer mixer{};
     std::array<StreamRecord, kMaxStreams> streams{};
 };
@@ -115,6 +118,10 @@ struct DeviceLock {
 
 void SDLCALL MixCallback(void* /*userdata*/, Uint8* stream, int len) {
     MixerRender(lib.mixer, reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(len) / 4);
+    if (lib.outputMuted) {
+        // Muted sounds still play out in time, so the game hears them end.
+        std::memset(stream, 0, static_cast<size_t>(len));
+    }
 }
 
 // The power of two nearest to the requested buffer length; SDL and most
@@ -329,3 +336,15 @@ void FSOUND_Close() {
     MixerReset(lib.mixer, 0);
     lib.running = false;
 }
+
+void SoundSetOutputMuted(bool muted) {
+    // Kept across Init and Close; the callback reads it under the device lock.
+    if (lib.running) {
+        DeviceLock lock(lib.device);
+        lib.outputMuted = muted;
+    } else {
+        lib.outputMuted = muted;
+    }
+}
+
+bool SoundOutputMuted() { return lib.outputMuted; }

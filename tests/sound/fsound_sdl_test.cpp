@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "sound/fsound.h"
+#include "sound/fsound_output.h"
 #include "tests/sound/wav_fixture.h"
 
 namespace {
@@ -274,6 +275,23 @@ TEST_F(FsoundDisk, VolumeScalesTheOutputAndStaysForTheNextPlay) {
     // Two plays at 96: each has 96/255 of the loud RMS over the same span.
     const double rmsRatio = std::sqrt(Energy(quiet) / 2.0 / Energy(loud));
     EXPECT_NEAR(rmsRatio, 96.0 / 255.0, 0.005);
+}
+
+TEST_F(FsoundDisk, MutedOutputIsSilentButSoundsStillEnd) {
+    const std::vector<uint8_t> file = Pcm8File(11025, 1, ChirpSamples(1100, 100));
+    {
+        DiskSession session;
+        ASSERT_TRUE(session.started());
+        SoundSetOutputMuted(true);
+        EXPECT_TRUE(SoundOutputMuted());
+        ASSERT_EQ(FSOUND_Stream_Play(0, Open(file)), 0);
+        // The sound plays out in time although nothing is heard.
+        EXPECT_TRUE(WaitUntilSilent(0));
+        const Samples muted = session.Finish();
+        EXPECT_EQ(Peak(muted, 0), 0);
+        SoundSetOutputMuted(false);
+    }
+    EXPECT_GT(Peak(PlayedAlone(file), 0), 20000);
 }
 
 TEST_F(FsoundDisk, SignedTwinSoundsTheSameAsTheUnsignedFile) {
