@@ -13,7 +13,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev
-  sox xvfb xauth xdotool imagemagick
+  sox xvfb xauth xdotool imagemagick desktop-file-utils
   clang libclang-rt-dev valgrind
 )
 

@@ -21,6 +21,7 @@
 #include "shell/game.h"
 #include "shell/host.h"
 #include "shell/highscore.h"
+#include "sound/fsound_output.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/desktop/recording_audio.h"
 
@@ -246,26 +247,16 @@ TEST_F(Commands, WithoutItsBarTheWindowKeepsTheWholeAreaAndStillWorks) {
 
 // --- sound off and on -------------------------------------------------------------
 
-TEST_F(Commands, MuteStartsPausedAndMSwitchesTheAudioDevice) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
-    SDL_AudioSpec want{};
-    want.freq = 22050;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    ASSERT_NE(device, 0u) << SDL_GetError();
-    SDL_PauseAudioDevice(device, 0);
+TEST_F(Commands, MuteStartsSilentAndMSwitchesTheOutput) {
     options.mute = true;
     Start();
-    EXPECT_EQ(SDL_GetAudioDeviceStatus(device), SDL_AUDIO_PAUSED);
+    EXPECT_TRUE(SoundOutputMuted());
     PushKey(SDLK_m);
     Pump();
-    EXPECT_EQ(SDL_GetAudioDeviceStatus(device), SDL_AUDIO_PLAYING);
+    EXPECT_FALSE(SoundOutputMuted());
     PushKey(SDLK_m);
     Pump();
-    EXPECT_EQ(SDL_GetAudioDeviceStatus(device), SDL_AUDIO_PAUSED);
-    SDL_CloseAudioDevice(device);
+    EXPECT_TRUE(SoundOutputMuted());
 }
 
 // --- a start that fails ---------------------------------------------------------

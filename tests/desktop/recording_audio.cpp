@@ -3,6 +3,7 @@
 #include <array>
 
 #include "sound/fsound.h"
+#include "sound/fsound_output.h"
 
 struct FSOUND_STREAM {
     bool open;
@@ -16,6 +17,7 @@ struct Audio {
     int plays;
     std::array<FSOUND_STREAM, 32> streams;
     int used;
+    bool muted;
 };
 
 Audio audio{};
@@ -34,6 +36,9 @@ int RecordingAudioOpenStreams() {
 }
 
 void RecordingAudioReset() { audio = Audio{}; }
+
+void SoundSetOutputMuted(bool muted) { audio.muted = muted; }
+bool SoundOutputMuted() { return audio.muted; }
 
 uint8_t FSOUND_SetBufferSize(int32_t) { return 1; }
 
