@@ -1,6 +1,6 @@
 """March: cherry blossom. The curtain (bright), the red poetry ribbon, two plain
 cards."""
-from tiles import canvas, layer, line, bright, red_poetry_ribbon
+from cardlib import canvas, layer, stroke, bright, red_poetry_ribbon
 
 # A cluster of blossoms: pale pink, pink edges, red hearts.
 CLUSTER = """
@@ -39,7 +39,7 @@ RRPRRPRRRRRPRRPRR
 
 
 def branch(pic, points, width=2):
-    line(pic, points, 'T', width)
+    stroke(pic, points, 'T', width)
     return pic
 
 

@@ -1,6 +1,6 @@
 """April: black bush clover. The cuckoo, the plain red ribbon, two plain
 cards."""
-from tiles import canvas, layer, plain_red_ribbon
+from cardlib import canvas, layer, plain_red_ribbon
 
 # A spray hanging from the top: black stem, alternate soft black leaves with
 # a grey gleam, tapering to the tip.

@@ -3,22 +3,26 @@
 
     python3 tools/cardart/early/draw.py [output folder]
 
-The output folder defaults to assets/art/tiles. The XPM files are the sources
-the build reads and may be edited by hand afterwards; running this again
-overwrites such edits. preview.py checks the files and draws pictures of them.
+The output folder defaults to assets/art/tiles. The pictures are in pine.py,
+plum.py, cherry.py, clover.py, iris.py and peony.py; the frame, palette, ribbon,
+bright mark and XPM output they share with the late months are in
+tools/cardart/cardlib.py. The XPM files are the sources the build reads and may
+be edited by hand afterwards; running this again overwrites such edits.
+preview.py checks the files and draws pictures of them.
 """
 import os
 import sys
 
-from tiles import tile, strip, write_xpm, check_palette
+sys.path.insert(1, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+
+from cardlib import TILES_FOLDER, write_tiles, check_palette
 import pine, plum, cherry, clover, iris, peony
 
 MONTHS = {0: pine, 1: plum, 2: cherry, 3: clover, 4: iris, 5: peony}
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, '..', '..', '..', 'assets', 'art', 'tiles')
+    out = sys.argv[1] if len(sys.argv) > 1 else TILES_FOLDER
     os.makedirs(out, exist_ok=True)
     problems = check_palette()
     for month, module in MONTHS.items():
@@ -26,8 +30,7 @@ def main():
         if len(pictures) != 4:
             problems.append('month %d: %d cards' % (month, len(pictures)))
             continue
-        name = 'month_%02d' % month
-        write_xpm(os.path.join(out, name + '.xpm'), name, strip([tile(p) for p in pictures]))
+        problems += write_tiles(out, 'month_%02d' % month, pictures)
     for p in problems:
         print(p)
     return 1 if problems else 0

@@ -1,5 +1,5 @@
 """May: blue iris. The plank bridge, the plain red ribbon, two plain cards."""
-from tiles import canvas, layer, line, plain_red_ribbon
+from cardlib import canvas, layer, stroke, plain_red_ribbon
 
 # An iris flower: blue falls with pale standards, a yellow signal.
 FLOWER = """
@@ -48,7 +48,7 @@ ccccwccccccccuucc
 
 def iris(pic, x, y, ground):
     """A flower with its top-left at (x, y) on a stem down to row ground."""
-    line(pic, [(x + 3, y + 7), (x + 3, ground)], 'g')
+    stroke(pic, [(x + 3, y + 7), (x + 3, ground)], 'g')
     layer(pic, FLOWER, x, y)
     return pic
 

@@ -1,5 +1,5 @@
 """June: red peony. The butterflies, the blue ribbon, two plain cards."""
-from tiles import canvas, layer, blue_ribbon
+from cardlib import canvas, layer, blue_ribbon
 
 PEONY = """
   PrrKrP

@@ -1,6 +1,6 @@
 """January: pine. The crane under the red sun (bright), the red poetry ribbon,
 two plain cards."""
-from tiles import canvas, layer, disc, line, bright, red_poetry_ribbon
+from cardlib import canvas, layer, disc, stroke, bright, red_poetry_ribbon
 
 # Flat layered needle clumps, dark green with lighter needles.
 CLUMP = """
@@ -45,15 +45,15 @@ eekkk
 
 
 def trunk(pic, points):
-    line(pic, points, 'B', 2)
+    stroke(pic, points, 'B', 2)
     return pic
 
 
 def plain_a():
     pic = canvas()
     trunk(pic, [(4, 24), (5, 18), (8, 12), (9, 6), (8, 2)])
-    line(pic, [(8, 12), (3, 9)], 'B')
-    line(pic, [(9, 8), (13, 6)], 'B')
+    stroke(pic, [(8, 12), (3, 9)], 'B')
+    stroke(pic, [(9, 8), (13, 6)], 'B')
     layer(pic, CLUMP, 4, 0)
     layer(pic, CLUMP, 0, 7)
     layer(pic, CLUMP, 8, 5)
@@ -66,7 +66,7 @@ def plain_a():
 def plain_b():
     pic = canvas()
     trunk(pic, [(11, 24), (10, 17), (7, 11), (6, 4)])
-    line(pic, [(8, 13), (13, 10)], 'B')
+    stroke(pic, [(8, 13), (13, 10)], 'B')
     layer(pic, CLUMP, 1, 1)
     layer(pic, CLUMP_SMALL, 9, 3)
     layer(pic, CLUMP, 7, 8)

@@ -1,6 +1,6 @@
 """February: plum blossom. The bush warbler, the red poetry ribbon, two plain
 cards."""
-from tiles import canvas, layer, line, red_poetry_ribbon
+from cardlib import canvas, layer, stroke, red_poetry_ribbon
 
 # Round red blossoms with a yellow heart; dark notches between the petals.
 BLOSSOM = """
@@ -32,7 +32,7 @@ yyGgggGGG
 
 
 def branch(pic, points, width=2):
-    line(pic, points, 'T', width)
+    stroke(pic, points, 'T', width)
     return pic
 
 

@@ -1,17 +1,28 @@
-"""Building blocks for the card faces: palette, red frame, bright mark, ribbon,
-XPM output and the checks the converter will make.
+"""What every card tile of the deck shares: the palette, the red frame, the
+bright mark, the ribbon, drawing helpers, XPM output and the checks the
+converter will make.
 
-A card's picture is drawn on a 17 x 25 canvas, the area inside the red frame,
-from layers of ASCII art in which every character is a palette key and a space
-is transparent. The frame and the black gutter are added when the tile is built.
+The month pictures are drawn by early/ (months 0 to 5) and late/ (months 6 to
+11 and the card back); their draw.py scripts put this folder on the import
+path, so a picture module simply does `from cardlib import ...`.
+
+A picture is drawn on a 17 x 25 canvas (the area inside the red frame) from
+layers of ASCII art in which every character is a palette key and a space is
+transparent. The frame and the black gutter are added when the tile is built.
 """
+import os
 
-PIC_W, PIC_H = 17, 25      # picture area inside the frame
-PIC_X, PIC_Y = 3, 3        # its top-left pixel within the tile
+PIC_W, PIC_H = 17, 25          # picture area inside the frame
+PIC_X, PIC_Y = 3, 3            # its top-left pixel within the tile
 TILE_W, TILE_H = 24, 32
 
-# One key per colour. The keys of the common colours are the same in every
-# month file of the deck, so a hand edit can copy pixels between files.
+# Where the build reads the tiles from.
+TILES_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                            '..', '..', 'assets', 'art', 'tiles')
+
+# One key per colour for the whole deck, so a hand edit can copy pixels between
+# files. A file lists the colours it uses in this order, so moving a key here
+# changes the XPM files.
 PALETTE = {
     '#': '#000000',  # gutter only: 0 is the transparent key, never inside a face
     'C': '#3A0608',  # frame corner
@@ -37,17 +48,27 @@ PALETTE = {
     'v': '#6030A0',  # purple
     'e': '#808488',  # grey
     'd': '#404448',  # dark grey
+    'h': '#181C20',  # black hill
+    's': '#C82818',  # red sky
     'D': '#E02020',  # bright disc
     'R': '#801010',  # dark red: disc rim, ribbon edge
     'n': '#182C78',  # dark blue: blue ribbon edge
-    # colours of these months only
+    # from here on the colours of a few pictures each
+    'm': '#C0244C',  # crimson: red bush clover flowers (July)
+    'x': '#2A3036',  # rain ground, darker than dark grey
+    'a': '#9CB4C8',  # rain streaks
+    'f': '#5C6064',  # mid grey: pampas tufts, rain cloud
+    'z': '#F8E8A0',  # pale yellow: moon shade, lightning glow
+    't': '#8C1C14',  # dark red: dots of the back
+    'i': '#B81814',  # back ground
+    'j': '#E8483C',  # back pattern light
     'T': '#3C2414',  # dark bark: plum and cherry branches
     'P': '#A81830',  # crimson: plum shade, peony depth, curtain folds
     'W': '#C8C0B0',  # light grey: shade of white feathers, bridge wood light
     'V': '#3C1C70',  # deep purple: iris shade
-    'H': '#283038',  # soft black: bush clover leaves
+    'H': '#283038',  # soft black: black bush clover leaves (April)
     'K': '#E86060',  # light red: peony highlight
-    'Y': '#C89818',  # dark gold: bird shade
+    'Y': '#C89818',  # dark gold: bird shade, chrysanthemum petals, cup rim
     'A': '#D8C8A0',  # sand: shade of the ground, bridge planks light
 }
 
@@ -67,11 +88,12 @@ def put(pic, x, y, key):
         pic[y][x] = key
 
 
-def layer(pic, art, x0=0, y0=0, mirror=False, recolour=None):
+def layer(pic, art, x0=0, y0=0, mirror=False, recolour=None, onto=None):
     """Draws ASCII art with its top-left at (x0, y0); spaces are transparent.
 
     recolour maps keys of the art to other keys, so one shape serves in
-    several colours."""
+    several colours. With onto, only pixels that are now one of those keys are
+    painted, so a branch can pass behind the leaves already drawn."""
     rows = art.strip('\n').split('\n') if isinstance(art, str) else art
     width = max(len(r) for r in rows)
     for dy, row in enumerate(rows):
@@ -81,7 +103,46 @@ def layer(pic, art, x0=0, y0=0, mirror=False, recolour=None):
         for dx, key in enumerate(row):
             if recolour:
                 key = recolour.get(key, key)
-            put(pic, x0 + dx, y0 + dy, key)
+            x, y = x0 + dx, y0 + dy
+            if onto is None or (0 <= x < PIC_W and 0 <= y < PIC_H and pic[y][x] in onto):
+                put(pic, x, y, key)
+    return pic
+
+
+def line(pic, points, key, onto=None):
+    """A 1-pixel polyline through the points (Bresenham's steps); with onto,
+    painted only on those keys."""
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        dx, dy = abs(x1 - x0), -abs(y1 - y0)
+        sx, sy = (1 if x1 > x0 else -1), (1 if y1 > y0 else -1)
+        err = dx + dy
+        while True:
+            if onto is None or (0 <= x0 < PIC_W and 0 <= y0 < PIC_H and pic[y0][x0] in onto):
+                put(pic, x0, y0, key)
+            if (x0, y0) == (x1, y1):
+                break
+            e2 = 2 * err
+            if e2 >= dy:
+                err += dy
+                x0 += sx
+            if e2 <= dx:
+                err += dx
+                y0 += sy
+    return pic
+
+
+def stroke(pic, points, key, width=1):
+    """A polyline through the points, sampled at even steps along each
+    segment's longer axis and rounded to the nearest pixel; width 2 thickens
+    it to the right. Its pixels differ from line()'s on some slopes, so the
+    pictures drawn with it keep it."""
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        n = max(abs(x1 - x0), abs(y1 - y0), 1)
+        for i in range(n + 1):
+            x = x0 + (x1 - x0) * i / n
+            y = y0 + (y1 - y0) * i / n
+            for w in range(width):
+                put(pic, int(round(x)) + w, int(round(y)), key)
     return pic
 
 
@@ -162,13 +223,13 @@ def blue_ribbon(pic):
 
 # The mark of a bright card: a small red disc with a white sign, always in the
 # top-left corner of the picture. The dark rim keeps it apart from red grounds.
-BRIGHT = """
- RRR
-RDwDR
-RwwwR
-RDwDR
- RRR
-"""
+BRIGHT = [
+    " RRR ",
+    "RDwDR",
+    "RwwwR",
+    "RDwDR",
+    " RRR ",
+]
 
 
 def bright(pic):
@@ -214,6 +275,19 @@ def write_xpm(path, name, rows):
         f.write('\n'.join(out) + '\n')
 
 
+def check(rows, path):
+    """The gutter is exactly black and no face pixel becomes the colour key."""
+    problems = []
+    for y, r in enumerate(rows):
+        for x, k in enumerate(r):
+            gutter = x % TILE_W == TILE_W - 1 or y == TILE_H - 1
+            if gutter and PALETTE[k] != '#000000':
+                problems.append('%s: gutter pixel (%d, %d) is %s' % (path, x, y, PALETTE[k]))
+            if not gutter and rgb565(PALETTE[k]) == 0:
+                problems.append('%s: face pixel (%d, %d) keys out' % (path, x, y))
+    return problems
+
+
 def check_palette():
     """Distinct keys must stay distinct colours after the 5-6-5 cut."""
     seen = {}
@@ -226,13 +300,10 @@ def check_palette():
     return problems
 
 
-def line(pic, points, key, width=1):
-    """A polyline through points; width 2 thickens it to the right."""
-    for (x0, y0), (x1, y1) in zip(points, points[1:]):
-        n = max(abs(x1 - x0), abs(y1 - y0), 1)
-        for i in range(n + 1):
-            x = x0 + (x1 - x0) * i / n
-            y = y0 + (y1 - y0) * i / n
-            for w in range(width):
-                put(pic, int(round(x)) + w, int(round(y)), key)
-    return pic
+def write_tiles(folder, name, pictures):
+    """Frames the pictures, sets them side by side, writes folder/name.xpm and
+    returns the problems check() finds in it."""
+    rows = strip([tile(p) for p in pictures])
+    path = os.path.join(folder, name + '.xpm')
+    write_xpm(path, name, rows)
+    return check(rows, path)
