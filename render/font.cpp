@@ -28,6 +28,21 @@ void BuildFontGlyphs() {
     }
 }
 
+namespace {
+
+// One row of a glyph. Every cell is stored, a kept pixel back unchanged, over
+// pointers that cannot alias: the row becomes a vector compare-and-select
+// instead of two unpredictable branches a cell, which made the side panel
+// cost as much as the whole board.
+inline void DrawGlyphRow(const char* __restrict cells, uint16_t* __restrict row, uint16_t colour) {
+    for (int c = 0; c < FONT_CELL_WIDTH; ++c) {
+        const char v = cells[c];
+        row[c] = v == '#' ? colour : (v == '.' ? uint16_t{0} : row[c]);
+    }
+}
+
+}  // namespace
+
 void DrawChar(char ch, uint16_t colour, uint16_t* dst) {
     // Read as a signed byte, so every code of 128 or more falls below 0.
     const int index = static_cast<int8_t>(ch) - FONT_FIRST_CODE;
@@ -36,14 +51,7 @@ void DrawChar(char ch, uint16_t colour, uint16_t* dst) {
     }
     const char* cell = fontGlyphs[index].data();
     for (int r = 0; r < FONT_CELL_HEIGHT; ++r) {
-        for (int c = 0; c < FONT_CELL_WIDTH; ++c) {
-            const char v = cell[c];
-            if (v == '#') {
-                dst[c] = colour;
-            } else if (v == '.') {
-                dst[c] = 0x0000;
-            }
-        }
+        DrawGlyphRow(cell, dst, colour);
         cell += FONT_CELL_WIDTH;
         dst += SCREEN_WIDTH;
     }
