@@ -12,7 +12,25 @@ set(TINDARA_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzzer runs under CTest")
 
 find_program(TINDARA_FUZZ_CLANGXX NAMES clang++ clang++-14 clang++-15 clang++-16)
 
-if(TINDARA_BUILD_FUZZERS AND TINDARA_FUZZ_CLANGXX)
+# clang++ alone is not enough: libFuzzer and the sanitizer run-times come in
+# their own package (Debian: libclang-rt-14-dev). Try a one-line fuzzer, until
+# it builds once.
+if(TINDARA_BUILD_FUZZERS AND TINDARA_FUZZ_CLANGXX AND NOT TINDARA_FUZZ_WORKS)
+  set(probe ${CMAKE_CURRENT_BINARY_DIR}/fuzz_probe)
+  file(WRITE ${probe}.cpp
+       "#include <cstddef>\n#include <cstdint>\n"
+       "extern \"C\" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n")
+  execute_process(
+    COMMAND ${TINDARA_FUZZ_CLANGXX} -fsanitize=fuzzer,address,undefined ${probe}.cpp -o ${probe}
+    RESULT_VARIABLE probe_result OUTPUT_QUIET ERROR_QUIET)
+  if(probe_result EQUAL 0)
+    set(TINDARA_FUZZ_WORKS ON CACHE INTERNAL "clang++ can build libFuzzer targets")
+  else()
+    set(TINDARA_FUZZ_WORKS OFF CACHE INTERNAL "clang++ can build libFuzzer targets")
+  endif()
+endif()
+
+if(TINDARA_BUILD_FUZZERS AND TINDARA_FUZZ_CLANGXX AND TINDARA_FUZZ_WORKS)
   set(tindara_fuzz_dir ${CMAKE_CURRENT_BINARY_DIR}/fuzz)
   set(tindara_fuzz_corpus ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus)
   set(tindara_fuzz_flags
@@ -95,5 +113,6 @@ if(TINDARA_BUILD_FUZZERS AND TINDARA_FUZZ_CLANGXX)
       RUN -runs=300000)
   endif()
 else()
-  message(STATUS "clang++ not found (or TINDARA_BUILD_FUZZERS off): no fuzzers")
+  message(STATUS "No fuzzers: TINDARA_BUILD_FUZZERS is off, or clang++ with libFuzzer "
+                 "(Debian: clang, libclang-rt-14-dev) is missing")
 endif()
