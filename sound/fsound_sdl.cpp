@@ -178,8 +178,10 @@ void StopOutput() {
     }
 }
 
-// SDL's resampling stream keeps back up to 512 input frames even when
-// flushed, so silence is fed after the samples to push them all out.
+// SDL's resampling stream keeps back up to 512 frames even when flushed, so
+// silence is fed after the samples to push them all out: 1024 frames at or
+// below the mixing rate, more in proportion for a faster file, whose frames
+// shrink in the conversion (a short file at 96 kHz otherwise came out empty).
 constexpr uint32_t kPushFrames = 1024;
 // Input frames of the resampler's ringing kept after the last sample, so that
 // a resampled sound does not end in a click.
@@ -204,9 +206,11 @@ void ConvertSamples(const uint8_t* file, size_t length, uint32_t mode, std::vect
     if (converter == nullptr) {
         return;
     }
-    const std::vector<uint8_t> silence(kPushFrames * info.channels, isSigned ? 0x00 : 0x80);
     const uint64_t rate = info.rate;
     const uint64_t mixRate = static_cast<uint64_t>(lib.mixRate);
+    const uint64_t pushFrames = kPushFrames * ((rate + mixRate - 1) / mixRate);
+    const std::vector<uint8_t> silence(static_cast<size_t>(pushFrames) * info.channels,
+                                       isSigned ? 0x00 : 0x80);
     const uint64_t tail = rate == mixRate ? 0 : (kTailFrames * mixRate + rate - 1) / rate;
     const uint64_t wanted = (static_cast<uint64_t>(inFrames) * mixRate + rate / 2) / rate + tail;
     if (SDL_AudioStreamPut(converter, file + info.dataOffset, static_cast<int>(inFrames * info.channels)) == 0 &&

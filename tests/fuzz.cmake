@@ -95,12 +95,9 @@ if(TINDARA_BUILD_FUZZERS AND TINDARA_FUZZ_CLANGXX AND TINDARA_FUZZ_WORKS)
     SOURCES tests/fuzz/wav_reader_fuzz.cpp sound/wav_reader.cpp
     CORPUS ${tindara_fuzz_corpus}/wav)
 
-  # The SDL library runs without a sound card on SDL's "dummy" driver. Its CTest
-  # run stops after 300,000 inputs: long runs find, about once in ten million
-  # inputs, a playable file above 88 kHz that comes out silent (SDL 2.26's
-  # converter yields nothing when the samples and the library's padding come
-  # to about 512 output frames). Until the library works around that, a smoke
-  # run should not fail on it at random; long runs keep the full check.
+  # The SDL library runs without a sound card on SDL's "dummy" driver. The seed
+  # fast_rate_short.wav is a short file above the mixing rate that once came
+  # out silent.
   if(TARGET SDL2::SDL2)
     set(sdl_includes "$<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>")
     tindara_add_fuzzer(fuzz_fsound_stream
@@ -109,8 +106,7 @@ if(TINDARA_BUILD_FUZZERS AND TINDARA_FUZZ_CLANGXX AND TINDARA_FUZZ_WORKS)
       CFLAGS "$<$<BOOL:${sdl_includes}>:-I$<JOIN:${sdl_includes},$<SEMICOLON>-I>>"
       LIBS $<TARGET_LINKER_FILE:SDL2::SDL2>
       CORPUS ${tindara_fuzz_corpus}/wav
-      ENV SDL_AUDIODRIVER=dummy
-      RUN -runs=300000)
+      ENV SDL_AUDIODRIVER=dummy)
   endif()
 else()
   message(STATUS "No fuzzers: TINDARA_BUILD_FUZZERS is off, or clang++ with libFuzzer "

@@ -200,6 +200,20 @@ TEST_P(FsoundRates, PlaysTheWholeFileAtFullVolumeByDefault) {
 INSTANTIATE_TEST_SUITE_P(Rates, FsoundRates, testing::Values(11000u, 11025u, 22050u),
                          testing::PrintToStringParamName());
 
+// Files faster than the mixing rate shrink in the conversion; short ones must
+// still come out whole (a few dozen frames at 96 kHz once came out empty).
+TEST_F(FsoundDisk, ShortFilesAboveTheMixingRateStillPlay) {
+    DiskSession session;
+    ASSERT_TRUE(session.started());
+    for (uint32_t rate : {48000u, 88200u, 96000u, 192000u}) {
+        for (size_t samples : {1u, 91u, 600u, 2000u}) {
+            FSOUND_STREAM* stream = Open(Pcm8File(rate, 1, ChirpSamples(samples, 100)));
+            EXPECT_EQ(FSOUND_Stream_Play(0, stream), 0) << rate << " Hz, " << samples << " samples";
+            FSOUND_Stream_Close(stream);
+        }
+    }
+}
+
 TEST_F(FsoundDisk, StereoKeepsItsSidesApart) {
     const std::vector<uint8_t> tone = ToneSamples(1100, 25.0, 100);
     std::vector<uint8_t> leftOnly;
