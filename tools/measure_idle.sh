@@ -26,30 +26,8 @@ for tool in Xvfb xdotool; do
 done
 [ -x "$binary" ] || { echo "no program at $binary: build the 'tindara' target first" >&2; exit 2; }
 
-work=$(mktemp -d /tmp/tindara-idle-XXXXXX)
-mkdir -p "$work/data" "$work/run"
-chmod 700 "$work/run"
-xvfb_pid=
-app_pid=
-cleanup() {
-    if [ -n "$app_pid" ]; then kill "$app_pid" 2> /dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2> /dev/null || true; fi
-    wait 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 2; }
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
-export XDG_RUNTIME_DIR=$work/run
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+. "$root/tests/desktop/x_session.sh"
+x_session_start idle || exit 2
 
 ticks_per_second=$(getconf CLK_TCK)
 

@@ -19,19 +19,7 @@ for tool in Xvfb xdotool import convert; do
     fi
 done
 
-work=$(mktemp -d /tmp/tindara-e2e-XXXXXX)
-[ -n "$captures" ] || captures=$work/captures
-mkdir -p "$captures" "$work/data" "$work/run"
-chmod 700 "$work/run"
-
-xvfb_pid=
-app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2> /dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/x_session.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -39,17 +27,9 @@ fail() {
     exit 1
 }
 
-# A display of our own, whichever number is free.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n1 "$work/display")
-export XDG_RUNTIME_DIR=$work/run
-export SDL_AUDIODRIVER=dummy
+x_session_start e2e || fail "no X display"
+[ -n "$captures" ] || captures=$work/captures
+mkdir -p "$captures"
 # Leaks inside the GL driver at exit are not the program's.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
@@ -58,12 +38,7 @@ scale=2
 app_pid=$!
 
 # Generous waits: a loaded machine running a sanitized build only takes longer.
-window=
-for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^Tindara$' 2> /dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
+x_session_wait_window 300
 if [ -z "$window" ]; then
     state="running"
     kill -0 "$app_pid" 2> /dev/null || state="ended"

@@ -11,31 +11,12 @@ binary=$1
 out=$2
 scale=2
 mkdir -p "$out"
-work=$(mktemp -d /tmp/tindara-shots-XXXXXX)
-mkdir -p "$work/data" "$work/run"
-chmod 700 "$work/run"
-xvfb_pid=
-app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2> /dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> /dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$work/display") XDG_RUNTIME_DIR=$work/run SDL_AUDIODRIVER=dummy
+. "$(dirname "$0")/x_session.sh"
+x_session_start shots
 
 "$binary" --scale $scale --data-dir "$work/data" > /dev/null 2>&1 &
 app_pid=$!
-window=
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Tindara$' 2> /dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
+x_session_wait_window 100
 [ -n "$window" ] || { echo "no window" >&2; exit 1; }
 xdotool windowfocus "$window" 2> /dev/null || true
 

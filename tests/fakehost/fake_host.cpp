@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "sound/fsound.h"
 
@@ -29,6 +31,7 @@ struct FakeHost {
     uint32_t timerPeriod = 0;
     std::vector<uint32_t> sleeps;
     std::string dataDirectory;
+    std::string madeDirectory;  // the temporary folder we made, removed on reset and exit
     std::vector<AudioCall> calls;
     int initFailures = 0;
     std::array<bool, 64> playing{};
@@ -38,10 +41,24 @@ struct FakeHost {
 
 FakeHost host;
 
+void RemoveMadeDirectory() {
+    if (!host.madeDirectory.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(host.madeDirectory, ignored);
+        host.madeDirectory.clear();
+    }
+}
+
 void MakeDataDirectory() {
+    RemoveMadeDirectory();
     char pattern[] = "/tmp/tindara-test-XXXXXX";
     const char* made = mkdtemp(pattern);
     host.dataDirectory = made != nullptr ? made : "/tmp";
+    if (made != nullptr) {
+        host.madeDirectory = made;
+        static const bool cleanUpAtExit = [] { return std::atexit(RemoveMadeDirectory) == 0; }();
+        (void)cleanUpAtExit;
+    }
 }
 
 int StreamIndex(const FSOUND_STREAM* stream) { return stream != nullptr ? stream->index : -1; }
@@ -240,6 +257,7 @@ void FakeHostReset() {
     host.timerRunning = false;
     host.timerPeriod = 0;
     host.sleeps.clear();
+    RemoveMadeDirectory();
     host.dataDirectory.clear();
     host.calls.clear();
     host.initFailures = 0;
