@@ -307,3 +307,16 @@ def write_tiles(folder, name, pictures):
     path = os.path.join(folder, name + '.xpm')
     write_xpm(path, name, rows)
     return check(rows, path)
+
+
+def write_months(out, months):
+    """Writes month_NN.xpm for every month -> module (whose cards() gives the
+    four pictures) into out; returns the problems found."""
+    problems = []
+    for month, module in months.items():
+        pictures = module.cards()
+        if len(pictures) != 4:
+            problems.append('month %d: %d cards' % (month, len(pictures)))
+            continue
+        problems += write_tiles(out, 'month_%02d' % month, pictures)
+    return problems

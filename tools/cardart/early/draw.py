@@ -15,7 +15,7 @@ import sys
 
 sys.path.insert(1, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 
-from cardlib import TILES_FOLDER, write_tiles, check_palette
+from cardlib import TILES_FOLDER, write_months, check_palette
 import pine, plum, cherry, clover, iris, peony
 
 MONTHS = {0: pine, 1: plum, 2: cherry, 3: clover, 4: iris, 5: peony}
@@ -25,12 +25,7 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else TILES_FOLDER
     os.makedirs(out, exist_ok=True)
     problems = check_palette()
-    for month, module in MONTHS.items():
-        pictures = module.cards()
-        if len(pictures) != 4:
-            problems.append('month %d: %d cards' % (month, len(pictures)))
-            continue
-        problems += write_tiles(out, 'month_%02d' % month, pictures)
+    problems += write_months(out, MONTHS)
     for p in problems:
         print(p)
     return 1 if problems else 0

@@ -14,7 +14,7 @@ import sys
 
 sys.path.insert(1, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 
-from cardlib import TILES_FOLDER, write_tiles, check_palette
+from cardlib import TILES_FOLDER, write_months, write_tiles, check_palette
 import art_m06, art_m07, art_m08, art_m09, art_m10, art_m11, art_back
 
 MONTHS = {6: art_m06, 7: art_m07, 8: art_m08, 9: art_m09, 10: art_m10, 11: art_m11}
@@ -24,12 +24,7 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else TILES_FOLDER
     os.makedirs(out, exist_ok=True)
     problems = check_palette()
-    for month, module in MONTHS.items():
-        pictures = module.cards()
-        if len(pictures) != 4:
-            problems.append('month %d: %d cards' % (month, len(pictures)))
-            continue
-        problems += write_tiles(out, 'month_%02d' % month, pictures)
+    problems += write_months(out, MONTHS)
     problems += write_tiles(out, 'back', [art_back.card()])
     for p in problems:
         print(p)
