@@ -69,11 +69,10 @@ void TickUntil(Done done, const char* what) {
 
 // A stylus tap at the middle of a board cell, handled by the next frame.
 void TapCell(int col, int row) {
-    game.penDown = 1;
-    OnPenDown(static_cast<uint32_t>(BOARD_X + CELL_WIDTH * col + CELL_WIDTH / 2),
+    GamePenPress(static_cast<uint32_t>(BOARD_X + CELL_WIDTH * col + CELL_WIDTH / 2),
               static_cast<uint32_t>(BOARD_Y + CELL_HEIGHT * row + CELL_HEIGHT / 2));
     GameTick();
-    game.penDown = 0;
+    GamePenRelease();
 }
 
 // True when exchanging the two cells would make a run.

@@ -1,5 +1,6 @@
 #include "shell/game.h"
 
+#include "play/swap.h"
 #include "render/framebuffer.h"
 #include "rules/cards.h"
 #include "rules/settle.h"
@@ -37,6 +38,15 @@ int GameInit(HostWindow window) {
 }
 
 bool GameReady() { return gameReady; }
+
+void GamePenPress(uint32_t x, uint32_t y) {
+    game.penDown = 1;
+    OnPenDown(x, y);
+}
+
+void GamePenRelease() { game.penDown = 0; }
+
+bool GamePenHeld() { return game.penDown != 0; }
 
 void GameCommandNew() {
     if (!gameReady) {

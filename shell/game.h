@@ -3,9 +3,9 @@
 // A host must (on its one thread):
 //  1. call GameInit(window) once, after the window exists and can be presented to;
 //  2. deliver OnTimer(id) for the timer that GameInit starts (SetTimer, id 1, 16 ms);
-//  3. on stylus press set game.penDown = 1, then call OnPenDown(x, y); on stylus
-//     move call OnPenMove(x, y); on release set game.penDown = 0 (x, y: client
-//     pixels of the 240 x 320 picture, 0..65535);
+//  3. on stylus press call GamePenPress(x, y), on stylus move OnPenMove(x, y), on
+//     release GamePenRelease() (x, y: client pixels of the 240 x 320 picture,
+//     0..65535);
 //  4. on CMD_NEW call GameCommandNew(); on CMD_ABOUT show its about box; on
 //     CMD_EXIT or IDOK end the program;
 //  5. after the last message, call GameShutdown();
@@ -30,6 +30,19 @@ int GameInit(HostWindow window);
 
 // True once GameInit has succeeded (and until GameShutdown).
 bool GameReady();
+
+// Runs one frame for the frame timer (FRAME_TIMER_ID); any other id does nothing.
+void OnTimer(uint32_t timerId);
+
+// The stylus. A press marks the stylus as held and records a pending tap; a
+// move with the stylus held records a pending drag; a release only marks the
+// stylus as lifted. The next frame consumes what was recorded.
+void GamePenPress(uint32_t x, uint32_t y);
+void OnPenMove(uint32_t x, uint32_t y);
+void GamePenRelease();
+
+// True while the stylus is held, as the game sees it (moves matter only then).
+bool GamePenHeld();
 
 // The "New" command: a fresh game at stage 1 with score 0, from any state.
 // Does nothing when GameInit did not succeed, since the back buffer or the

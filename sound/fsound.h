@@ -2,7 +2,7 @@
 // streams on numbered channels, mixed in software.
 //
 // The desktop and headless hosts link the SDL2 implementation
-// (sound/fsound_sdl.cpp); the tests link a recording fake. All calls come from
+// (sound/sdl/fsound_sdl.cpp); the tests link a recording fake. All calls come from
 // the one game thread.
 #pragma once
 

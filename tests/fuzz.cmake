@@ -8,6 +8,11 @@
 #   <build>/tests/fuzz/fuzz_wav_reader -jobs=8 -workers=8 -runs=10000000 \
 #       <build>/tests/fuzz/work/wav_reader <repo>/tests/fuzz/corpus/wav
 option(TINDARA_BUILD_FUZZERS "Build the libFuzzer targets when clang++ is found" ON)
+# The fuzzers are built by the build machine's clang++ for the build machine,
+# which a cross build's libraries do not fit.
+if(CMAKE_CROSSCOMPILING)
+  set(TINDARA_BUILD_FUZZERS OFF)
+endif()
 set(TINDARA_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzzer runs under CTest")
 
 find_program(TINDARA_FUZZ_CLANGXX NAMES clang++ clang++-14 clang++-15 clang++-16)
@@ -92,7 +97,7 @@ if(TINDARA_BUILD_FUZZERS AND TINDARA_FUZZ_CLANGXX AND TINDARA_FUZZ_WORKS)
     CORPUS ${tindara_fuzz_corpus}/highscore)
 
   tindara_add_fuzzer(fuzz_wav_reader
-    SOURCES tests/fuzz/wav_reader_fuzz.cpp sound/wav_reader.cpp
+    SOURCES tests/fuzz/wav_reader_fuzz.cpp sound/mix/wav_reader.cpp
     CORPUS ${tindara_fuzz_corpus}/wav)
 
   # The SDL library runs without a sound card on SDL's "dummy" driver. The seed
@@ -101,8 +106,8 @@ if(TINDARA_BUILD_FUZZERS AND TINDARA_FUZZ_CLANGXX AND TINDARA_FUZZ_WORKS)
   if(TARGET SDL2::SDL2)
     set(sdl_includes "$<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>")
     tindara_add_fuzzer(fuzz_fsound_stream
-      SOURCES tests/fuzz/fsound_stream_fuzz.cpp sound/fsound_sdl.cpp sound/fsound_mixer.cpp
-              sound/wav_reader.cpp
+      SOURCES tests/fuzz/fsound_stream_fuzz.cpp sound/sdl/fsound_sdl.cpp sound/mix/fsound_mixer.cpp
+              sound/mix/wav_reader.cpp
       CFLAGS "$<$<BOOL:${sdl_includes}>:-I$<JOIN:${sdl_includes},$<SEMICOLON>-I>>"
       LIBS $<TARGET_LINKER_FILE:SDL2::SDL2>
       CORPUS ${tindara_fuzz_corpus}/wav

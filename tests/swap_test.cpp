@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "play/swap.h"
+#include "shell/game.h"
 #include "rules/moves.h"
 #include "sound/bank.h"
 #include "tests/fakehost/fake_host.h"
@@ -169,8 +170,7 @@ TEST_F(Swap, StylusDownDuringALockIsDropped) {
 
 TEST_F(Swap, DragOverADiagonalOntoANeighbour) {
     StartQuietPlay();
-    game.penDown = 1;
-    OnPenDown(CellX(3), CellY(3));
+    GamePenPress(CellX(3), CellY(3));
     RunFrame();
     ASSERT_EQ(game.selCol, 3);
     OnPenMove(CellX(4), CellY(4));  // diagonal: nothing
@@ -190,21 +190,19 @@ TEST_F(Swap, DragOverADiagonalOntoANeighbour) {
 TEST_F(Swap, TapOnTheSelectedCellWithADragPending) {
     StartQuietPlay();
     // An earlier press left a drag pending, as any stylus movement does.
-    game.penDown = 1;
-    OnPenDown(CellX(2), CellY(2));
+    GamePenPress(CellX(2), CellY(2));
     OnPenMove(CellX(2) + 3, CellY(2));
-    game.penDown = 0;
+    GamePenRelease();
     RunFrame();
     ASSERT_EQ(game.selCol, 2);
     ASSERT_NE(game.flags & PF_DRAG, 0u);
 
     // Pressed again on the selected cell and held: the selection waits.
-    game.penDown = 1;
-    OnPenDown(CellX(2), CellY(2));
+    GamePenPress(CellX(2), CellY(2));
     RunFrame();
     EXPECT_NE(game.flags & PF_SELECTED, 0u);
     // Lifted on it: deselected.
-    game.penDown = 0;
+    GamePenRelease();
     RunFrame();
     EXPECT_EQ(game.flags & PF_SELECTED, 0u);
     EXPECT_EQ(game.selCol, NO_SELECTION);
@@ -213,8 +211,7 @@ TEST_F(Swap, TapOnTheSelectedCellWithADragPending) {
     TapCell(2, 2);
     RunFrame();
     ASSERT_EQ(game.selCol, 2);
-    game.penDown = 1;
-    OnPenDown(CellX(2), CellY(2));
+    GamePenPress(CellX(2), CellY(2));
     RunFrame();
     OnPenMove(CellX(2), CellY(3));
     RunFrame();
@@ -228,8 +225,7 @@ TEST_F(Swap, NoSwapDuringTheRefillOfAReshuffle) {
     RunFrame();
     ASSERT_EQ(game.selCol, 1);
     // A drag is pending towards a neighbour of the selected cell.
-    game.penDown = 1;
-    OnPenDown(CellX(1), CellY(1));
+    GamePenPress(CellX(1), CellY(1));
     RunFrame();
     // The board is found stuck: rows are emptied and refilled.
     game.hintMonthCount = 0;

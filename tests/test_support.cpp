@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "play/swap.h"
-#include "play/tick.h"
 #include "rules/moves.h"
 #include "shell/game.h"
 #include "tests/fakehost/fake_host.h"
@@ -50,9 +48,8 @@ void RunFrames(int count) {
 }
 
 void Tap(int x, int y) {
-    game.penDown = 1;
-    OnPenDown(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-    game.penDown = 0;
+    GamePenPress(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+    GamePenRelease();
 }
 
 void TapCell(int col, int row) { Tap(CellX(col), CellY(row)); }

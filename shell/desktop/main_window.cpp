@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "play/swap.h"
-#include "play/tick.h"
 #include "render/font.h"
 #include "rules/state.h"
 #include "shell/desktop/about_box.h"
@@ -228,19 +226,18 @@ intptr_t MainWindowProc(HostWindow window, uint32_t kind, uintptr_t wParam, intp
             return 0;
         case MSG_PEN_MOVE:
             // Only moves with the stylus held can change anything.
-            if (game.penDown != 0) {
+            if (GamePenHeld()) {
                 RecordPenInput("move", PointX(lParam), PointY(lParam));
             }
             OnPenMove(PointX(lParam), PointY(lParam));
             return 0;
         case MSG_PEN_DOWN:
             RecordPenInput("down", PointX(lParam), PointY(lParam));
-            game.penDown = 1;
-            OnPenDown(PointX(lParam), PointY(lParam));
+            GamePenPress(PointX(lParam), PointY(lParam));
             return 0;
         case MSG_PEN_UP:
             RecordPenInput("up", PointX(lParam), PointY(lParam));
-            game.penDown = 0;
+            GamePenRelease();
             return 0;
         case MSG_KEY_DOWN:
             HandleCursorKey(window, static_cast<int32_t>(wParam), (lParam & KEY_REPEAT_FLAG) != 0);

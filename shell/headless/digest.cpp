@@ -68,15 +68,24 @@ uint64_t Fnv1a(uint64_t hash, const void* bytes, size_t size) {
     return hash;
 }
 
+// The hashed span: from the first field after window to the end of the last
+// field, rounded up to 8 bytes. Tail padding differs between ABIs (the record
+// is 2,056 bytes on x86-64 and 2,048 on wasm32), so it is not part of the
+// span; the rounding keeps the x86-64 digests as they were when the whole
+// record was hashed.
+constexpr size_t kHashedFirst = kFields.front().offset;
+constexpr size_t kHashedSize =
+    AlignUp(kFields.back().offset + kFields.back().size - kHashedFirst, 8);
+static_assert(sizeof(void*) != 8 || kHashedFirst + kHashedSize == sizeof(GameState),
+              "on 64-bit ABIs the hashed span must stay the whole record after window");
+
 uint64_t HashGameState(const GameState& state) {
-    // A copy with every padding byte zeroed, hashed from the first field after
-    // window to the end of the record.
-    static std::array<uint8_t, sizeof(GameState)> scratch;
+    // A copy with every padding byte zeroed.
+    static std::array<uint8_t, kHashedFirst + kHashedSize> scratch;
     scratch.fill(0);
     const auto* source = reinterpret_cast<const uint8_t*>(&state);
     for (const FieldSpan& field : kFields) {
         std::memcpy(scratch.data() + field.offset, source + field.offset, field.size);
     }
-    const size_t first = kFields.front().offset;
-    return Fnv1a(FNV_OFFSET_BASIS, scratch.data() + first, scratch.size() - first);
+    return Fnv1a(FNV_OFFSET_BASIS, scratch.data() + kHashedFirst, kHashedSize);
 }

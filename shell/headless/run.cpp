@@ -11,8 +11,6 @@
 #include <sstream>
 #include <vector>
 
-#include "play/swap.h"
-#include "play/tick.h"
 #include "rules/state.h"
 #include "shell/game.h"
 #include "shell/headless/autoplayer.h"
@@ -120,14 +118,13 @@ void Record(const Outputs& outputs, const InputEvent& event) {
 bool Deliver(const InputEvent& event, RunStats* stats) {
     switch (event.kind) {
         case InputKind::Down:
-            game.penDown = 1;
-            OnPenDown(event.x, event.y);
+            GamePenPress(event.x, event.y);
             break;
         case InputKind::Move:
             OnPenMove(event.x, event.y);
             break;
         case InputKind::Up:
-            game.penDown = 0;
+            GamePenRelease();
             break;
         case InputKind::New:
             if (GameReady()) {

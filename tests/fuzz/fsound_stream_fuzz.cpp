@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "sound/fsound.h"
-#include "sound/wav_reader.h"
+#include "sound/mix/wav_reader.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sound/wav_reader.h"
+#include "sound/mix/wav_reader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sound/wav_reader.h"
+#include "sound/mix/wav_reader.h"
 
 #include <gtest/gtest.h>
 

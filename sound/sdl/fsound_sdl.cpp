@@ -35,8 +35,8 @@
 
 #include "sound/fsound.h"
 #include "sound/fsound_output.h"
-#include "sound/fsound_mixer.h"
-#include "sound/wav_reader.h"
+#include "sound/mix/fsound_mixer.h"
+#include "sound/mix/wav_reader.h"
 
 namespace {
 

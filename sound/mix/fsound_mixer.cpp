@@ -1,4 +1,4 @@
-#include "sound/fsound_mixer.h"
+#include "sound/mix/fsound_mixer.h"
 
 #include <algorithm>
 
