@@ -24,35 +24,15 @@
 set(TINDARA_ART_DIR ${CMAKE_CURRENT_LIST_DIR}/art)
 set(TINDARA_ICON_DIR ${CMAKE_CURRENT_LIST_DIR}/icon)
 
-# The card faces arrive one month at a time; until a month's file exists the
-# converter draws provisional stand-ins. The glob re-runs at every build, so a
-# file that lands later is picked up without a manual re-configure.
-file(GLOB tindara_present_tiles CONFIGURE_DEPENDS ${TINDARA_ART_DIR}/tiles/*.xpm)
 set(tindara_tile_files)
-set(tindara_art_depends)
 foreach(month RANGE 0 11)
   if(month LESS 10)
-    set(month_name month_0${month}.xpm)
+    list(APPEND tindara_tile_files ${TINDARA_ART_DIR}/tiles/month_0${month}.xpm)
   else()
-    set(month_name month_${month}.xpm)
+    list(APPEND tindara_tile_files ${TINDARA_ART_DIR}/tiles/month_${month}.xpm)
   endif()
-  list(APPEND tindara_tile_files ${TINDARA_ART_DIR}/tiles/${month_name})
 endforeach()
 list(APPEND tindara_tile_files ${TINDARA_ART_DIR}/tiles/back.xpm)
-set(tindara_missing_tiles)
-foreach(tile_file ${tindara_tile_files})
-  if(tile_file IN_LIST tindara_present_tiles)
-    list(APPEND tindara_art_depends ${tile_file})
-  else()
-    get_filename_component(tile_name ${tile_file} NAME)
-    list(APPEND tindara_missing_tiles ${tile_name})
-  endif()
-endforeach()
-if(tindara_missing_tiles)
-  list(JOIN tindara_missing_tiles ", " tindara_missing_text)
-  message(WARNING "Card art not there yet in assets/art/tiles/: ${tindara_missing_text}. "
-                  "The converter draws provisional stand-in faces for them.")
-endif()
 
 set(tindara_mask_args
   --word-glyphs ${TINDARA_ART_DIR}/word_glyphs.xpm
@@ -62,11 +42,13 @@ set(tindara_mask_args
   --game-over ${TINDARA_ART_DIR}/game_over.xpm
   --font ${TINDARA_ART_DIR}/font.txt
   --icon ${TINDARA_ICON_DIR}/tindara-32.png)
-list(APPEND tindara_art_depends
+set(tindara_art_depends ${tindara_tile_files}
   ${TINDARA_ART_DIR}/word_glyphs.xpm ${TINDARA_ART_DIR}/digits.xpm
   ${TINDARA_ART_DIR}/banners.xpm ${TINDARA_ART_DIR}/stage_clear.xpm
   ${TINDARA_ART_DIR}/game_over.xpm ${TINDARA_ART_DIR}/font.txt
   ${TINDARA_ICON_DIR}/tindara-32.png)
+
+tindara_require_sources("art" ${tindara_art_depends})
 
 set(tindara_art_source ${TINDARA_GENERATED_DIR}/assets/art_data.cpp)
 add_custom_command(

@@ -12,6 +12,7 @@ set(TINDARA_SOUND_FILES
   ${CMAKE_CURRENT_SOURCE_DIR}/sounds/low_time.wav
   ${CMAKE_CURRENT_SOURCE_DIR}/sounds/stage_clear.wav
   ${CMAKE_CURRENT_SOURCE_DIR}/sounds/game_over.wav)
+tindara_require_sources("sound" ${TINDARA_SOUND_FILES})
 
 set(TINDARA_SOUND_DATA ${TINDARA_GENERATED_DIR}/assets/sound_data.cpp)
 add_custom_command(

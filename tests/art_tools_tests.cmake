@@ -3,13 +3,12 @@
 if(TINDARA_BUILD_TESTS AND TARGET tindara_assetgen)
   set(art ${PROJECT_SOURCE_DIR}/assets/art)
   set(bad ${PROJECT_SOURCE_DIR}/tools/assetgen/testdata)
-  # Tile files that do not exist get stand-ins, so only the case's own tile
-  # fixture is read.
-  set(no_tiles)
-  foreach(i RANGE 0 12)
-    list(APPEND no_tiles ${CMAKE_CURRENT_BINARY_DIR}/no_such_tile_${i}.xpm)
+  # The real tiles but month 01, which a case may replace by its fixture.
+  set(other_tiles ${art}/tiles/month_00.xpm)
+  foreach(month 02 03 04 05 06 07 08 09 10 11)
+    list(APPEND other_tiles ${art}/tiles/month_${month}.xpm)
   endforeach()
-  list(REMOVE_AT no_tiles 1)
+  list(APPEND other_tiles ${art}/tiles/back.xpm)
 
   function(tindara_converter_rejects name expect)
     set(sources
@@ -17,7 +16,7 @@ if(TINDARA_BUILD_TESTS AND TARGET tindara_assetgen)
       --banners ${art}/banners.xpm --stage-clear ${art}/stage_clear.xpm
       --game-over ${art}/game_over.xpm --font ${art}/font.txt
       --icon ${PROJECT_SOURCE_DIR}/assets/icon/tindara-32.png)
-    set(month_01 ${CMAKE_CURRENT_BINARY_DIR}/no_such_tile_1.xpm)
+    set(month_01 ${art}/tiles/month_01.xpm)
     cmake_parse_arguments(PARSE_ARGV 2 case "" "MONTH_01;OPTION;FILE" "")
     if(case_MONTH_01)
       set(month_01 ${case_MONTH_01})
@@ -28,7 +27,7 @@ if(TINDARA_BUILD_TESTS AND TARGET tindara_assetgen)
       list(REMOVE_AT sources ${at})
       list(INSERT sources ${at} ${case_FILE})
     endif()
-    set(tiles ${no_tiles})
+    set(tiles ${other_tiles})
     list(INSERT tiles 1 ${month_01})
     set(args --tiles ${tiles} ${sources})
     list(JOIN args "|" joined)

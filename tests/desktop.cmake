@@ -1,7 +1,7 @@
 # The desktop host's own tests: its message loop, window procedure, bar, about
 # box and single-instance check under SDL's dummy video driver, with the game
 # core and a recording audio library; and the program in a real X window.
-if(NOT TARGET tindara_desktop_host)
+if(NOT TINDARA_BUILD_HOSTS)
   return()
 endif()
 
@@ -20,19 +20,15 @@ gtest_discover_tests(tindara_desktop_tests DISCOVERY_TIMEOUT 60
 # The real program in a real X window; skipped (with the reason) when Xvfb,
 # xdotool or ImageMagick is missing. The window captures stay in the build
 # tree to look at.
-if(TARGET tindara)
-  add_test(NAME desktop_end_to_end
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/end_to_end.sh $<TARGET_FILE:tindara>
-                   ${CMAKE_CURRENT_BINARY_DIR}/desktop_end_to_end)
-  set_tests_properties(desktop_end_to_end PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
-endif()
+add_test(NAME desktop_end_to_end
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/end_to_end.sh $<TARGET_FILE:tindara>
+                 ${CMAKE_CURRENT_BINARY_DIR}/desktop_end_to_end)
+set_tests_properties(desktop_end_to_end PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 
-if(TARGET tindara)
-  add_test(NAME desktop_install
-           COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
-                   -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/desktop_install_prefix
-                   -P ${CMAKE_CURRENT_SOURCE_DIR}/desktop/check_install.cmake)
-endif()
+add_test(NAME desktop_install
+         COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}
+                 -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/desktop_install_prefix
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/desktop/check_install.cmake)
 find_program(TINDARA_DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(TINDARA_DESKTOP_FILE_VALIDATE)
   add_test(NAME desktop_entry_valid

@@ -103,7 +103,7 @@ if(TINDARA_BUILD_FUZZERS AND TINDARA_FUZZ_CLANGXX AND TINDARA_FUZZ_WORKS)
   # The SDL library runs without a sound card on SDL's "dummy" driver. The seed
   # fast_rate_short.wav is a short file above the mixing rate that once came
   # out silent.
-  if(TARGET SDL2::SDL2)
+  if(TINDARA_BUILD_HOSTS)
     set(sdl_includes "$<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>")
     tindara_add_fuzzer(fuzz_fsound_stream
       SOURCES tests/fuzz/fsound_stream_fuzz.cpp sound/sdl/fsound_sdl.cpp sound/mix/fsound_mixer.cpp

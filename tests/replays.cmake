@@ -2,19 +2,19 @@
 # executable; the recorded-input replays and the record/replay round trip run
 # the real tindara-headless and compare frame digests.
 
-if(NOT TARGET tindara_headless_parts)
+if(NOT TINDARA_BUILD_HOSTS)
   include(${PROJECT_SOURCE_DIR}/shell/headless/parts.cmake)
 endif()
 target_link_libraries(tindara_tests PRIVATE tindara_headless_parts)
 
-if(NOT TARGET tindara-headless)
+if(NOT TINDARA_BUILD_HOSTS)
   return()
 endif()
 
 # The virtual audio library has FSOUND_ functions of its own, so it cannot
 # join the main test executable (which links the fake host's).
 add_executable(tindara_headless_audio_tests
-               ${PROJECT_SOURCE_DIR}/shell/headless/tests/virtual_audio_test.cpp
+               ${CMAKE_CURRENT_SOURCE_DIR}/headless/virtual_audio_test.cpp
                ${PROJECT_SOURCE_DIR}/shell/headless/fsound_virtual.cpp)
 target_link_libraries(tindara_headless_audio_tests PRIVATE tindara_assets GTest::gtest GTest::gtest_main)
 gtest_discover_tests(tindara_headless_audio_tests DISCOVERY_TIMEOUT 60)
@@ -33,9 +33,9 @@ foreach(script ${TINDARA_REPLAY_SCRIPTS})
            -DWORK=${CMAKE_CURRENT_BINARY_DIR}/replays/${name}
            -DBUILD_DIR=${PROJECT_BINARY_DIR})
   add_test(NAME replay_${name}
-           COMMAND ${CMAKE_COMMAND} ${args} -DMODE=check -P ${TINDARA_REPLAY_DIR}/replay.cmake)
+           COMMAND ${CMAKE_COMMAND} ${args} -DMODE=check -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/replay.cmake)
   list(APPEND TINDARA_REPLAY_UPDATES
-       COMMAND ${CMAKE_COMMAND} ${args} -DMODE=update -P ${TINDARA_REPLAY_DIR}/replay.cmake)
+       COMMAND ${CMAKE_COMMAND} ${args} -DMODE=update -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/replay.cmake)
 endforeach()
 add_custom_target(update_replays ${TINDARA_REPLAY_UPDATES}
                   DEPENDS tindara-headless
@@ -45,4 +45,4 @@ add_custom_target(update_replays ${TINDARA_REPLAY_UPDATES}
 add_test(NAME replay_record_round_trip
          COMMAND ${CMAKE_COMMAND} -DHEADLESS=$<TARGET_FILE:tindara-headless> -DSEED=20240
                  -DFRAMES=8000 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/replays/round_trip
-                 -P ${TINDARA_REPLAY_DIR}/round_trip.cmake)
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/round_trip.cmake)

@@ -2,7 +2,7 @@
 # UndefinedBehaviorSanitizer, with the game record checked after every frame
 # and no heap allocation allowed from the first frame on. It is sanitized
 # already, so the sanitizer pass may leave it out (label no-sanitize).
-if(NOT TARGET tindara-soak)
+if(NOT TINDARA_BUILD_HOSTS)
   return()
 endif()
 
@@ -20,6 +20,6 @@ set_tests_properties(soak_with_outputs PROPERTIES LABELS no-sanitize TIMEOUT 600
 foreach(fault new malloc libc invariant)
   add_test(NAME soak_catches_${fault}
            COMMAND ${CMAKE_COMMAND} -DSOAK=$<TARGET_FILE:tindara-soak> -DFAULT=${fault}
-                   -P ${PROJECT_SOURCE_DIR}/shell/headless/tests/expect_soak_failure.cmake)
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/expect_soak_failure.cmake)
   set_tests_properties(soak_catches_${fault} PROPERTIES LABELS no-sanitize)
 endforeach()

@@ -4,4 +4,4 @@ add_test(NAME sound_recordings_match_their_generator
          COMMAND ${CMAKE_COMMAND} -DGENERATOR=$<TARGET_FILE:tindara_soundgen>
                  -DSOURCES=${PROJECT_SOURCE_DIR}/assets/sounds
                  -DWORK=${CMAKE_CURRENT_BINARY_DIR}/sound_regen
-                 -P ${CMAKE_CURRENT_SOURCE_DIR}/compare_sound_regen.cmake)
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/compare_sound_regen.cmake)

@@ -1,6 +1,6 @@
 # The audio library's own tests: the WAV reader, the mixer, and the SDL
 # library end to end through SDL's "disk" driver (no sound hardware needed).
-if(TARGET tindara_fsound_sdl)
+if(TINDARA_BUILD_HOSTS)
   add_executable(tindara_sound_tests
     ${CMAKE_CURRENT_LIST_DIR}/sound/wav_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound/wav_reader_test.cpp

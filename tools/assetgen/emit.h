@@ -17,7 +17,6 @@ struct ArtData {
 };
 
 // sources: the files the data came from, as they should be named in the
-// header comment; provisional: those replaced by stand-ins.
+// header comment.
 bool WriteArtSource(const std::string& path, const ArtData& art,
-                    const std::vector<std::string>& sources,
-                    const std::vector<std::string>& provisional, std::string& error);
+                    const std::vector<std::string>& sources, std::string& error);

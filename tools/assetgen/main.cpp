@@ -6,8 +6,8 @@
 //       --word-glyphs F --digits F --banners F --stage-clear F --game-over F
 //       --font F --icon F
 //
-// A missing tile source gets stand-in faces and a warning; any other problem
-// stops the build with a message naming the file and the position.
+// Any problem, a missing source included, stops the build with a message
+// naming the file (and the position, where there is one).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -87,8 +87,7 @@ int main(int argc, char** argv) {
     TileSources sources;
     sources.months.assign(tiles.begin(), tiles.begin() + 12);
     sources.back = tiles[12];
-    std::vector<std::string> missing;
-    if (!BuildTileSheet(sources, art.tiles, missing, error)) {
+    if (!BuildTileSheet(sources, art.tiles, error)) {
         return Fail(error);
     }
     struct MaskSource {
@@ -126,15 +125,7 @@ int main(int argc, char** argv) {
                                "--game-over", "--font", "--icon"}) {
         named.push_back(shown(files[option]));
     }
-    std::vector<std::string> provisional;
-    for (const std::string& path : missing) {
-        provisional.push_back(shown(path));
-        std::fprintf(stderr,
-                     "assetgen: warning: %s does not exist yet; its tiles are PROVISIONAL "
-                     "stand-in faces\n",
-                     shown(path).c_str());
-    }
-    if (!WriteArtSource(files["--out"], art, named, provisional, error)) {
+    if (!WriteArtSource(files["--out"], art, named, error)) {
         return Fail(error);
     }
     return 0;

@@ -13,9 +13,7 @@ struct TileSources {
     std::string back;                 // 24 x 32, tile 48
 };
 
-// Fills sheet with the 50 tiles. A source that does not exist yet is replaced
-// by provisional stand-in faces, and its path is added to missing. Fails on a
-// source of the wrong size, a pixel converting to 0 inside a face, or a gutter
-// pixel that does not convert to 0.
-bool BuildTileSheet(const TileSources& sources, std::vector<uint16_t>& sheet,
-                    std::vector<std::string>& missing, std::string& error);
+// Fills sheet with the 50 tiles. Fails on a source that cannot be read or is
+// of the wrong size, a pixel converting to 0 inside a face, or a gutter pixel
+// that does not convert to 0.
+bool BuildTileSheet(const TileSources& sources, std::vector<uint16_t>& sheet, std::string& error);
