@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "play/labels.h"
-#include "play/swap.h"
 #include "play/tick.h"
 #include "render/framebuffer.h"
 #include "render/screen.h"

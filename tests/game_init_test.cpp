@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "play/tick.h"
 #include "render/framebuffer.h"
 #include "shell/game.h"
 #include "sound/bank.h"
