@@ -63,8 +63,7 @@ void AnimateFlash() {
 void AnimateFall() {
     const int f = game.fallFrame;
     if (f == 0) {
-        FSOUND_Stream_Stop(sfx[SND_FALL].stream);
-        FSOUND_Stream_Play(SND_FALL, sfx[SND_FALL].stream);
+        RestartEffect(SND_FALL);
     }
     for (int row = BOARD_ROWS - 1; row >= 0; --row) {
         for (int col = 0; col < BOARD_COLUMNS; ++col) {

@@ -77,10 +77,8 @@ void DrawHud() {
     PanelNumber("%dp", game.remain, kRemainColour, 204, 70);
     DrawText("Time:", kWhite, ScreenAt(196, 86));
     PanelNumber("%d", game.timeLeft, TimeColour(game.timeLeft), 204, 94);
-    if (game.timeLeft < kLowTime && (game.flags & (PF_TIME_UP | PF_STAGE_CLEAR)) == 0 &&
-        FSOUND_IsPlaying(SND_LOW_TIME) == 0) {
-        FSOUND_Stream_Play(SND_LOW_TIME, sfx[SND_LOW_TIME].stream);
-        FSOUND_SetVolume(SND_LOW_TIME, LOW_TIME_VOLUME);
+    if (game.timeLeft < kLowTime && (game.flags & (PF_TIME_UP | PF_STAGE_CLEAR)) == 0) {
+        StartLowTimeLoop();
     }
     DrawText("Score", kWhite, ScreenAt(196, 110));
     std::snprintf(panelText, sizeof panelText, "%u", game.score);

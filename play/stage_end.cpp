@@ -32,9 +32,8 @@ int PulseAlpha(int frame) { return 16 + frame % 16; }
 void StageClearTick() {
     const int32_t bonus = game.timeLeft >> 1;
     if (game.stageEndTicks == 0) {
-        FSOUND_StopSound(SND_LOW_TIME);
-        FSOUND_Stream_Play(TUNE_STAGE_CLEAR, stageClearTune.stream);
-        FSOUND_SetVolume(TUNE_STAGE_CLEAR, STAGE_CLEAR_TUNE_VOLUME);
+        StopLowTimeLoop();
+        PlayTune(TUNE_STAGE_CLEAR);
     }
     game.boardDim = 12;
     DrawBoard();
@@ -49,7 +48,7 @@ void StageClearTick() {
         DrawHud();
     }
     if (n > kStageClearFrames) {
-        FSOUND_StopSound(TUNE_STAGE_CLEAR);
+        StopTune(TUNE_STAGE_CLEAR);
         game.flags &= ~PF_STAGE_CLEAR;
         game.stageEndTicks = 0;
         game.stage += 1;
@@ -58,11 +57,11 @@ void StageClearTick() {
 }
 
 void GameOverTick() {
-    if (FSOUND_IsPlaying(SND_LOW_TIME) != 0) {
-        FSOUND_StopSound(SND_LOW_TIME);
+    if (LowTimeLoopPlaying()) {
+        StopLowTimeLoop();
     }
     if (game.gameOverTicks == 0) {
-        FSOUND_Stream_Play(TUNE_GAME_OVER, gameOverTune.stream);
+        PlayTune(TUNE_GAME_OVER);
     }
     game.boardDim = 12;
     DrawBoard();
@@ -77,7 +76,7 @@ void GameOverTick() {
         if (game.score > game.highScore) {
             game.highScore = game.score;
         }
-        FSOUND_StopSound(TUNE_GAME_OVER);
+        StopTune(TUNE_GAME_OVER);
         SaveHighScore();
         ResetToTitle();
     }

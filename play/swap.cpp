@@ -37,8 +37,6 @@ int Distance(const Cell& cell) {
            std::abs(static_cast<int>(game.selRow) - static_cast<int>(cell.row));
 }
 
-void PlayEffect(int sound) { FSOUND_Stream_Play(sound, sfx[sound].stream); }
-
 void Deselect() {
     game.selCol = NO_SELECTION;
     game.flags &= ~PF_SELECTED;

@@ -33,8 +33,6 @@ constexpr std::array<ComboAward, 6> kComboAwards = {{
     {SND_COMBO, 0xF904, 7},
 }};
 
-void PlayEffect(int sound) { FSOUND_Stream_Play(sound, sfx[sound].stream); }
-
 void FillDigitLabel(int32_t x, int32_t y, uint8_t length) {
     FloatLabel& label = game.labels[FindFreeLabelSlot()];
     label.x = x;

@@ -48,6 +48,35 @@ int InitSound() {
     return 1;
 }
 
+void PlayEffect(int sound) { FSOUND_Stream_Play(sound, sfx[sound].stream); }
+
+void RestartEffect(int sound) {
+    FSOUND_Stream_Stop(sfx[sound].stream);
+    FSOUND_Stream_Play(sound, sfx[sound].stream);
+}
+
+void StartLowTimeLoop() {
+    if (FSOUND_IsPlaying(SND_LOW_TIME) == 0) {
+        FSOUND_Stream_Play(SND_LOW_TIME, sfx[SND_LOW_TIME].stream);
+        FSOUND_SetVolume(SND_LOW_TIME, LOW_TIME_VOLUME);
+    }
+}
+
+bool LowTimeLoopPlaying() { return FSOUND_IsPlaying(SND_LOW_TIME) != 0; }
+
+void StopLowTimeLoop() { FSOUND_StopSound(SND_LOW_TIME); }
+
+void PlayTune(int tune) {
+    if (tune == TUNE_STAGE_CLEAR) {
+        FSOUND_Stream_Play(TUNE_STAGE_CLEAR, stageClearTune.stream);
+        FSOUND_SetVolume(TUNE_STAGE_CLEAR, STAGE_CLEAR_TUNE_VOLUME);
+    } else {
+        FSOUND_Stream_Play(TUNE_GAME_OVER, gameOverTune.stream);
+    }
+}
+
+void StopTune(int tune) { FSOUND_StopSound(tune); }
+
 void ShutdownSound() {
     for (SoundSlot& slot : sfx) {
         FSOUND_Stream_Close(slot.stream);

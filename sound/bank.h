@@ -1,5 +1,6 @@
 // The eleven embedded sounds, opened once at start-up as streams of the audio
-// library and kept open until shutdown. Effect n plays on channel n.
+// library and kept open until shutdown, and the game's cues: the one place
+// where the game calls the audio library. Effect n plays on channel n.
 #pragma once
 
 #include <array>
@@ -56,3 +57,23 @@ int InitSound();
 
 // Closes every stream, then the library.
 void ShutdownSound();
+
+// The cues. Each is the same sequence of audio library calls on the same
+// channel as the game has always made, so a recording of the calls stays put.
+
+// Effect sound (SND_SWAP .. SND_COMBO) on its own channel, over whatever it
+// was playing.
+void PlayEffect(int sound);
+// The same from its start: the stream is stopped first (the fall knock).
+void RestartEffect(int sound);
+
+// The low-time warning on SND_LOW_TIME, started at LOW_TIME_VOLUME unless it
+// is still playing; it is not a library loop, the game starts it again.
+void StartLowTimeLoop();
+bool LowTimeLoopPlaying();
+void StopLowTimeLoop();
+
+// A tune (TUNE_STAGE_CLEAR at STAGE_CLEAR_TUNE_VOLUME, or TUNE_GAME_OVER) on
+// its channel, and stopping it.
+void PlayTune(int tune);
+void StopTune(int tune);
