@@ -1,0 +1,89 @@
+# The layering of the code, by folder: which part may include which, and
+# where SDL may appear at all. Fails naming every include that breaks it.
+#   cmake -DROOT=<repository> -P check_layers.cmake
+#
+# A file's part is its folder: the top folder (rules/, play/, ...), or for
+# shell/ and sound/ the folder below it when there is one (shell/desktop/ is a
+# host, sound/sdl/ an implementation of the audio library; the files directly
+# in shell/ and sound/ belong to the game core). Includes are written from the
+# repository root, so an include's part is found the same way. An allowed
+# entry is a part, or one header by its path. CONTRIBUTING.md says why the
+# layers are what they are.
+cmake_minimum_required(VERSION 3.25)
+
+# The game core: never SDL, never a host or an audio library implementation.
+set(allow_assets assets)
+set(allow_render render assets shell/host.h)
+# Settling a board draws as it goes (the panel's counts, the score labels),
+# as the game always has; rules/ reaches those two pictures of play/ and no
+# other.
+set(allow_rules rules render play/hud.h play/labels.h sound/bank.h shell/host.h)
+set(allow_play play rules render assets sound/bank.h shell/host.h shell/game.h shell/highscore.h)
+set(allow_sound sound/bank.h sound/fsound.h assets shell/host.h)
+set(allow_shell shell rules render play sound assets)
+# The implementations of the audio library: the interface and what they
+# share, nothing of the game.
+set(allow_sound/mix sound/mix sound/fsound.h sound/fsound_output.h)
+set(allow_sound/sdl sound/sdl sound/mix sound/fsound.h sound/fsound_output.h)
+set(allow_sound/web sound/web sound/mix sound/fsound.h sound/fsound_output.h)
+# The hosts: the core's headers and their own folder, never another host.
+set(tindara_core_parts shell rules render play sound assets)
+set(allow_shell/desktop shell/desktop ${tindara_core_parts})
+set(allow_shell/headless shell/headless ${tindara_core_parts} tools/png/png_write.h)
+set(allow_shell/web shell/web ${tindara_core_parts})
+
+# The only folders that may include an SDL header.
+set(sdl_parts shell/desktop sound/sdl)
+
+function(part_of path out)
+  string(REGEX MATCH "^(shell|sound)/[^/]+/" sub "${path}")
+  if(sub)
+    string(REGEX REPLACE "/$" "" part "${sub}")
+  else()
+    string(REGEX MATCH "^[^/]+" part "${path}")
+  endif()
+  set(${out} ${part} PARENT_SCOPE)
+endfunction()
+
+set(bad "")
+set(checked 0)
+file(GLOB_RECURSE files RELATIVE ${ROOT}
+     ${ROOT}/assets/*.h ${ROOT}/assets/*.cpp ${ROOT}/rules/*.h ${ROOT}/rules/*.cpp
+     ${ROOT}/render/*.h ${ROOT}/render/*.cpp ${ROOT}/play/*.h ${ROOT}/play/*.cpp
+     ${ROOT}/sound/*.h ${ROOT}/sound/*.cpp ${ROOT}/shell/*.h ${ROOT}/shell/*.cpp)
+foreach(file ${files})
+  part_of(${file} part)
+  if(NOT DEFINED allow_${part})
+    list(APPEND bad "${file}: no layering rule for the folder ${part}/ (add one to ${CMAKE_CURRENT_LIST_FILE})")
+    continue()
+  endif()
+  math(EXPR checked "${checked} + 1")
+  file(STRINGS ${ROOT}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*" "\\1" target "${line}")
+    if(target MATCHES "^(SDL2/)?SDL")
+      if(NOT part IN_LIST sdl_parts)
+        string(REPLACE ";" ", " where "${sdl_parts}")
+        list(APPEND bad "${file}: includes ${target}, but SDL belongs to ${where} only")
+      endif()
+      continue()
+    endif()
+    if(line MATCHES "<" OR NOT target MATCHES "/")
+      continue()  # the standard library and the platform
+    endif()
+    part_of(${target} targetPart)
+    if(NOT targetPart IN_LIST allow_${part} AND NOT target IN_LIST allow_${part})
+      string(REPLACE ";" ", " allowed "${allow_${part}}")
+      list(APPEND bad "${file}: includes ${target}, but ${part}/ may include only ${allowed}")
+    endif()
+  endforeach()
+endforeach()
+
+if(checked LESS 50)
+  list(APPEND bad "only ${checked} files checked under ${ROOT}: is ROOT right?")
+endif()
+if(bad)
+  list(JOIN bad "\n  " text)
+  message(FATAL_ERROR "The layering is broken:\n  ${text}")
+endif()
+message(STATUS "${checked} files keep to the layering")
