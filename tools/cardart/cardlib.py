@@ -2,9 +2,8 @@
 bright mark, the ribbon, drawing helpers, XPM output and the checks the
 converter will make.
 
-The month pictures are drawn by early/ (months 0 to 5) and late/ (months 6 to
-11 and the card back); their draw.py scripts put this folder on the import
-path, so a picture module simply does `from cardlib import ...`.
+Each month's pictures are in the module named after its plant, the card back
+in back.py; draw.py imports them all and writes the files.
 
 A picture is drawn on a 17 x 25 canvas (the area inside the red frame) from
 layers of ASCII art in which every character is a palette key and a space is

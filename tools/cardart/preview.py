@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the month files and draws pictures of them as the game will show them.
 
-    python3 tools/cardart/early/preview.py OUTPUT_FOLDER [TILES_FOLDER]
+    python3 tools/cardart/preview.py OUTPUT_FOLDER [TILES_FOLDER]
 
 Reads every tiles/month_NN.xpm there is (TILES_FOLDER defaults to
 assets/art/tiles), cuts each colour to RGB565 and back as the converter does,
@@ -93,7 +93,7 @@ def write_png(path, pixels, scale=1):
 def main():
     out = sys.argv[1]
     here = os.path.dirname(os.path.abspath(__file__))
-    tiles_dir = sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, '..', '..', '..', 'assets', 'art', 'tiles')
+    tiles_dir = sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, '..', '..', 'assets', 'art', 'tiles')
     os.makedirs(out, exist_ok=True)
     problems = []
     tiles = {}   # card code -> rows of RGB565
