@@ -2,7 +2,8 @@
 """Draws the application icon: the January bright card, a crane under the red
 sun over pine, as one card standing upright.
 
-  assets/icon/make_icon.py      writes tindara-16.png, -32.png, -48.png, -256.png
+  tools/icon/make_icon.py [FOLDER]   writes tindara-16.png, -32.png, -48.png and
+                                     -256.png into FOLDER (default assets/icon)
 
 The 16 and 32 pixel icons are drawn pixel by pixel below so that they stay
 crisp; 48 and 256 are drawn from shapes at 8x and scaled down. The build reads
@@ -10,10 +11,12 @@ tindara-32.png for the window icon compiled into the program. Needs Debian's
 python3-pil.
 """
 import os
+import sys
 
 from PIL import Image, ImageDraw
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+ICON_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                        "assets", "icon"))
 
 PALETTE = {
     ".": (0, 0, 0, 0),          # transparent
@@ -134,10 +137,12 @@ def from_shapes(size):
 
 
 def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else ICON_DIR
+    os.makedirs(out, exist_ok=True)
     images = {16: from_ascii(ICON_16), 32: from_ascii(ICON_32), 48: from_shapes(48),
               256: from_shapes(256)}
     for size, im in images.items():
-        path = os.path.join(HERE, "tindara-%d.png" % size)
+        path = os.path.join(out, "tindara-%d.png" % size)
         im.save(path)
         print("wrote", path)
 
