@@ -15,6 +15,7 @@ packages=(
   libsdl2-dev libpng-dev
   sox xvfb xauth xdotool imagemagick desktop-file-utils
   clang libclang-rt-dev valgrind
+  python3 python3-pil
 )
 
 install_deps() {

@@ -8,6 +8,7 @@ on black) and the family's transparent filler, and writes the XPM files the
 build reads:
 
   tools/wordglyphs/make_masks.py              ink/*.txt -> assets/art/*.xpm
+  tools/wordglyphs/make_masks.py --out DIR    the same XPM files into DIR
   tools/wordglyphs/make_masks.py --render F   first draft of ink/F.txt from a
                                               font (F: word_glyphs, banners,
                                               stage_clear, game_over); keeps an
@@ -98,14 +99,15 @@ def write_xpm(path, name, width, height, cells):
         f.write("\n".join(lines) + "\n")
 
 
-def build():
+def build(out_dir):
+    os.makedirs(out_dir, exist_ok=True)
     for name, (width, height, count, filler, outlined) in FAMILIES.items():
         cells = []
         padding = DIGIT_PADDING if name == "digits" else None
         for ink in read_ink(name, width, height, count):
             cells += mask_cells(ink, filler, outlined, padding)
-        write_xpm(os.path.join(ART_DIR, name + ".xpm"), name, width, height * count, cells)
-        print("wrote", os.path.join(ART_DIR, name + ".xpm"))
+        write_xpm(os.path.join(out_dir, name + ".xpm"), name, width, height * count, cells)
+        print("wrote", os.path.join(out_dir, name + ".xpm"))
 
 
 # --- first drafts from fonts ------------------------------------------------------
@@ -165,6 +167,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--render", metavar="NAME")
     parser.add_argument("--force", action="store_true")
+    parser.add_argument("--out", metavar="DIR", default=ART_DIR)
     args = parser.parse_args()
     if args.render:
         path = os.path.join(INK_DIR, args.render + ".txt")
@@ -175,7 +178,7 @@ def main():
             f.write(draft(args.render))
         print("wrote", path)
     else:
-        build()
+        build(args.out)
 
 
 if __name__ == "__main__":
