@@ -220,14 +220,19 @@ def blue_ribbon(pic):
     return ribbon(pic, 'u', 'n')
 
 
-# The mark of a bright card: a small red disc with a white sign, always in the
-# top-left corner of the picture. The dark rim keeps it apart from red grounds.
+# The mark of a bright card: a small red disc with the character for light in
+# white, always in the top-left corner of the picture. At this size the
+# character keeps its three short strokes over a crossbar and the two legs
+# below, the right one turning out at the foot. The dark rim keeps the disc
+# apart from red grounds.
 BRIGHT = [
-    " RRR ",
-    "RDwDR",
-    "RwwwR",
-    "RDwDR",
-    " RRR ",
+    " RRRRR ",
+    "RwDwDwR",
+    "RDDwDDR",
+    "RwwwwwR",
+    "RDwDwDR",
+    "RwDDwwR",
+    " RRRRR ",
 ]
 
 

@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Draws cards of two versions of the tile files side by side, to look at an
+art change as the game shows it.
+
+    python3 tools/cardart/compare.py BEFORE_FOLDER AFTER_FOLDER OUTPUT.png SCALE CARD...
+
+CARD is a card code 0..47 (or 48 for the back). Writes one picture: the cards
+of BEFORE_FOLDER in the top row and the same cards of AFTER_FOLDER under them,
+each colour cut to RGB565 and back as the converter does, at SCALE (1 is the
+size on the handheld's screen). Standard library only.
+"""
+import os
+import sys
+
+from preview import TILE_W, TILE_H, read_xpm, to565, from565, write_png
+
+GAP = (96, 96, 96)
+
+
+def load(folder, code):
+    if code == 48:
+        img, x0 = read_xpm(os.path.join(folder, 'back.xpm')), 0
+    else:
+        img = read_xpm(os.path.join(folder, 'month_%02d.xpm' % (code // 4)))
+        x0 = (code % 4) * TILE_W
+    return [[from565(to565(p)) for p in row[x0:x0 + TILE_W]] for row in img]
+
+
+def sheet(folders, codes):
+    rows = []
+    for folder in folders:
+        tiles = [load(folder, c) for c in codes]
+        rows.append([GAP] * (len(codes) * (TILE_W + 2) + 2))
+        for y in range(TILE_H):
+            row = [GAP, GAP]
+            for t in tiles:
+                row += t[y] + [GAP, GAP]
+            rows.append(row)
+    rows.append(rows[0])
+    return rows
+
+
+def main():
+    if len(sys.argv) < 6:
+        sys.exit(__doc__)
+    before, after, out, scale = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+    codes = [int(c) for c in sys.argv[5:]]
+    write_png(out, sheet([before, after], codes), scale)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
