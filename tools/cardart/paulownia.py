@@ -52,32 +52,36 @@ pvp
  G
 """
 
+# The phoenix rising over the paulownia: a red crest and a yellow head turned
+# to the right, the wings spread in bands of red, yellow, green and blue
+# (the right one raised), and two long tail plumes, red and blue, sweeping
+# down to the left, each ending in an eye.
 PHOENIX = """
-           kk
-          kggk
-         kglgk
-        kglggk
-       kglgggk
-  kk  kglgggk
- krrk kglgggk
-kyrrkkglggggk
-okrrkggggggk
- kyyyggggggk
-  kyyyggggk
-   kyrrrrggk
-    krrrrrgggk
-     kkrrrugggk
-       kuuyyrggk
-       kuvvyyrrgk
-      kuvvyyrrggk
-      kuvvy yrrgk
-     kuvvy  yrrgk
-     kuvy   yrgk
-    kuvy    yrgk
-    kuv     yrk
-   kuv      yr
-   ku       y
-   u
+        r r     r
+         rkkk  ry
+         kyyko rry
+         kykyoorgy
+          rry ryygu
+          kyykyygu
+          kooryggu
+ rrr    kkGGkyggu
+yyyyrrrkGgggkgu u
+ggggyyykgyggkuu
+uggggggkgyyggk
+ ugugugukgyygk
+  u u u krgrk
+       krruuk
+      krrkuuk
+     krrkkuvk
+    krrk kuvk
+   kryk  kuvk
+  kryk  kuvk
+ kryk   kuvk
+ kyyk  kuvk
+kyryk kuyuk
+ kyk  kyryk
+  k    kyk
+        k
 """
 
 
@@ -115,6 +119,8 @@ def plain_c():
 
 def phoenix():
     pic = canvas()
+    layer(pic, LEAF, 9, 16)
+    layer(pic, SPIKE, 14, 10)
     layer(pic, PHOENIX, 0, 0)
     bright(pic)
     return pic
