@@ -35,17 +35,21 @@ GgGGgGGgG
     G
 """
 
+# The red sake cup with a gold rim and foot; the character for long life on
+# it is drawn large enough to read as a character at the size of the screen.
 CUP = """
-  kkkkkkkkkkk
- kYrrrrrrrrrYk
-kYrrrrryrrrrrYk
-kYrrryyyyyrrrYk
-kYrrrryryrrrrYk
- kYrryyyyyrrYk
-  kYYrrrrrYYk
-   kkYYYYYkk
-     kbbbk
-    kkkkkkk
+ kkkkkkkkkkkkkkk
+kYYYYYYYYYYYYYYYk
+kYrrrrrrrrrrrrrYk
+kYrrrryyyyyrrrrYk
+ kYrrrrryrrrrrYk
+ kYrryyyyyyyrrYk
+  kYrryryryrrYk
+   kYryyyyyrYk
+    kYYYYYYYk
+     kkbbbkk
+      kbbbk
+    kkkkkkkkk
 """
 
 
@@ -78,11 +82,11 @@ def plain_b():
 
 def sake_cup():
     pic = canvas()
-    layer(pic, LEAVES, 0, 15)
-    layer(pic, LEAVES, 8, 15)
-    layer(pic, CUP, 1, 1)
-    layer(pic, SMALL, 0, 13)
-    layer(pic, recoloured(FLOWER, RED), 9, 12)
+    layer(pic, LEAVES, 0, 16)
+    layer(pic, LEAVES, 8, 16)
+    layer(pic, CUP, 0, 0)
+    layer(pic, SMALL, 1, 14)
+    layer(pic, recoloured(FLOWER, RED), 9, 13)
     return pic
 
 

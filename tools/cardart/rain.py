@@ -48,11 +48,16 @@ kkkkkkkBkkkkkk
   kk    kk
 """
 
+# The frog by the stream, sitting and facing out, big enough to read at the
+# size of the screen: white eyes on top, a green body with a pale belly, the
+# legs folded out to both sides.
 FROG = """
-  GG
- GlkG
-GGllG
-Gl llG
+ww   ww
+wkGlGkw
+GlllllG
+GlzzzlG
+lGlllGl
+llGGGll
 """
 
 SWALLOW = """
@@ -74,8 +79,8 @@ def man():
     pic = canvas(GROUND)
     willow(pic, [(15, 25, 8), (17, 22, 7)])
     rain(pic)
-    layer(pic, MAN, 0, 5)
-    layer(pic, FROG, 11, 20)
+    layer(pic, MAN, 0, 6)
+    layer(pic, FROG, 10, 18)
     bright(pic)
     return pic
 
