@@ -108,40 +108,22 @@ def layer(pic, art, x0=0, y0=0, mirror=False, recolour=None, onto=None):
     return pic
 
 
-def line(pic, points, key, onto=None):
-    """A 1-pixel polyline through the points (Bresenham's steps); with onto,
-    painted only on those keys."""
-    for (x0, y0), (x1, y1) in zip(points, points[1:]):
-        dx, dy = abs(x1 - x0), -abs(y1 - y0)
-        sx, sy = (1 if x1 > x0 else -1), (1 if y1 > y0 else -1)
-        err = dx + dy
-        while True:
-            if onto is None or (0 <= x0 < PIC_W and 0 <= y0 < PIC_H and pic[y0][x0] in onto):
-                put(pic, x0, y0, key)
-            if (x0, y0) == (x1, y1):
-                break
-            e2 = 2 * err
-            if e2 >= dy:
-                err += dy
-                x0 += sx
-            if e2 <= dx:
-                err += dx
-                y0 += sy
-    return pic
-
-
-def stroke(pic, points, key, width=1):
+def stroke(pic, points, key, width=1, onto=None):
     """A polyline through the points, sampled at even steps along each
-    segment's longer axis and rounded to the nearest pixel; width 2 thickens
-    it to the right. Its pixels differ from line()'s on some slopes, so the
-    pictures drawn with it keep it."""
+    segment's longer axis and rounded to the nearest pixel (a half pixel goes
+    to the even side, as Python rounds); width 2 thickens it to the right.
+    With onto, only pixels that are now one of those keys are painted, so a
+    twig can pass behind the leaves already drawn. The branches of the pine,
+    cherry and iris were drawn with exactly this rounding: a Bresenham line
+    sets other pixels on some slopes."""
     for (x0, y0), (x1, y1) in zip(points, points[1:]):
         n = max(abs(x1 - x0), abs(y1 - y0), 1)
         for i in range(n + 1):
-            x = x0 + (x1 - x0) * i / n
-            y = y0 + (y1 - y0) * i / n
+            x = int(round(x0 + (x1 - x0) * i / n))
+            y = int(round(y0 + (y1 - y0) * i / n))
             for w in range(width):
-                put(pic, int(round(x)) + w, int(round(y)), key)
+                if onto is None or (0 <= x + w < PIC_W and 0 <= y < PIC_H and pic[y][x + w] in onto):
+                    put(pic, x + w, y, key)
     return pic
 
 

@@ -1,14 +1,27 @@
 """October: maple. The deer, the blue ribbon, two plain cards."""
-from cardlib import canvas, layer, ribbon, line
+from cardlib import canvas, layer, ribbon, stroke
 
+# Maple leaves are pointed stars of five lobes on a thin brown stalk, in red,
+# orange and yellow, so that they never read as the round plum blossoms of
+# February. SMALL is the same leaf in five pixels.
 LEAF = """
+   r
+r  r  r
+rr r rr
+ rrrrr
+rrrrrrr
+  rBr
+   B
+"""
+SMALL = """
+  r
 r r r
 rrrrr
  rrr
-rrrrr
   B
 """
-LEAF_O = LEAF.replace('r', 'o')
+COLOURS = {'r': {}, 'o': {'r': 'o'}, 'y': {'r': 'y'}}
+
 
 DEER = """
 B  B
@@ -31,41 +44,41 @@ kwbbbkk
 
 
 def branch(pic, paths, leaves):
-    """Leaves first, then their twigs and the branches behind them.
+    """Leaves first, then their stalks and the branches behind them.
 
-    leaves: (x, y, red or orange, the branch point its twig runs to)."""
-    for x, y, orange, _ in leaves:
-        layer(pic, LEAF_O if orange else LEAF, x, y)
-    for x, y, _, attach in leaves:
-        line(pic, [(x + 2, y + 4), attach], 'B', onto='.')
+    leaves: (x, y, colour r, o or y, small, the branch point its stalk runs
+    to from the foot of the leaf)."""
+    for x, y, colour, small, _ in leaves:
+        layer(pic, SMALL if small else LEAF, x, y, recolour=COLOURS[colour])
+    for x, y, _, small, attach in leaves:
+        foot = (x + 2, y + 4) if small else (x + 3, y + 6)
+        stroke(pic, [foot, attach], 'B', onto='.')
     for path in paths:
-        line(pic, path, 'B', onto='.')
+        stroke(pic, path, 'B', onto='.')
     return pic
 
 
 def plain_a():
     return branch(canvas(),
-                  [[(0, 2), (6, 6), (11, 8), (16, 9)], [(0, 17), (8, 15), (16, 17)]],
-                  [(0, 5, False, (3, 4)), (4, 0, True, (6, 6)), (9, 2, False, (11, 8)),
-                   (13, 3, True, (15, 9)), (5, 8, True, (7, 7)), (11, 10, False, (12, 9)),
-                   (1, 11, False, (3, 16)), (8, 9, False, (8, 15)), (12, 13, True, (14, 16)),
-                   (3, 17, True, (5, 16)), (10, 18, False, (10, 16))])
+                  [[(0, 10), (6, 11), (11, 10), (16, 12)], [(0, 22), (8, 20), (16, 21)]],
+                  [(0, 1, 'r', False, (3, 10)), (9, 0, 'o', False, (11, 10)),
+                   (6, 6, 'y', True, (8, 11)), (1, 12, 'o', False, (4, 21)),
+                   (10, 12, 'r', False, (12, 20)), (7, 18, 'r', True, (9, 20))])
 
 
 def plain_b():
     return branch(canvas(),
-                  [[(16, 1), (10, 5), (5, 11), (0, 13)], [(10, 5), (13, 12), (16, 16)]],
-                  [(11, 0, True, (12, 4)), (5, 1, False, (9, 6)), (0, 5, True, (4, 11)),
-                   (7, 8, False, (8, 8)), (12, 7, False, (12, 9)), (2, 12, False, (3, 12)),
-                   (9, 13, True, (13, 12)), (13, 14, False, (16, 16)), (4, 18, True, (6, 19)),
-                   (10, 19, False, (9, 18))])
+                  [[(16, 2), (10, 6), (5, 12), (0, 14)], [(8, 8), (12, 15), (16, 17)]],
+                  [(1, 0, 'o', False, (6, 10)), (10, 0, 'r', True, (10, 6)),
+                   (0, 14, 'r', False, (2, 14)), (9, 9, 'y', False, (12, 15)),
+                   (4, 18, 'o', False, (7, 24)), (12, 18, 'r', True, (14, 16))])
 
 
 def deer():
     pic = branch(canvas(),
-                 [[(16, 0), (10, 3), (5, 2)]],
-                 [(5, 0, True, (7, 2)), (11, 0, False, (12, 2)), (12, 4, True, (13, 2)),
-                  (1, 20, True, (3, 24)), (12, 20, False, (14, 24))])
+                 [[(16, 8), (11, 7), (6, 8)]],
+                 [(4, 1, 'o', False, (7, 8)), (10, 0, 'r', False, (12, 7)),
+                  (1, 20, 'y', True, (3, 24)), (12, 20, 'r', True, (14, 24))])
     layer(pic, DEER, 0, 8)
     return pic
 

@@ -2,21 +2,23 @@
 cards."""
 from cardlib import canvas, layer, stroke, red_poetry_ribbon
 
-# Round red blossoms with a yellow heart; dark notches between the petals.
+# Round five-petal blossoms, red with pink petal edges and a yellow heart, on
+# a dark branch: round and edged in pink where the maple leaves of October are
+# pointed and red, orange or yellow.
 BLOSSOM = """
- rPr
-rrrrr
-PryrP
-rrrrr
- rPr
+ prp
+prrrp
+rryrr
+prrrp
+ prp
 """
 BLOSSOM_SMALL = """
- rr
-ryrr
-rrrr
- rr
+ pr
+pryr
+rrrp
+ rp
 """
-BUD = "P"
+BUD = "r"
 
 # Olive-green bush warbler perched, facing left.
 WARBLER = """
