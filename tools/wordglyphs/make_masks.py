@@ -9,14 +9,16 @@ build reads:
 
   tools/wordglyphs/make_masks.py              ink/*.txt -> assets/art/*.xpm
   tools/wordglyphs/make_masks.py --out DIR    the same XPM files into DIR
-  tools/wordglyphs/make_masks.py --render F   first draft of ink/F.txt from a
-                                              font (F: word_glyphs, banners,
-                                              stage_clear, game_over); keeps an
-                                              existing file unless --force
+  tools/wordglyphs/make_masks.py --render F   first draft of ink/F.txt (F:
+                                              word_glyphs, stage_clear and
+                                              game_over from a font, banners
+                                              from BANNER_LETTERS below); keeps
+                                              an existing file unless --force
 
-The drafts were cleaned up by hand afterwards; edit the ink files, not the
-drafts. Needs Debian's python3-pil, and for --render fonts-noto-cjk,
-fonts-dejavu-core and fonts-dejavu-extra.
+The font drafts were cleaned up by hand afterwards; edit the ink files, not
+the drafts. The banners are exactly their draft. Needs only Python 3 to build
+the XPM files; --render of a font draft needs Debian's python3-pil,
+fonts-noto-cjk and fonts-dejavu-core.
 """
 import argparse
 import os
@@ -29,7 +31,6 @@ ART_DIR = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "art"))
 NOTO_CJK_BOLD = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
 NOTO_KR_INDEX = 1  # the Korean face of the collection
 DEJAVU_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-DEJAVU_BOLD_OBLIQUE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"
 
 INK, OUTLINE = 255, 0
 
@@ -110,6 +111,262 @@ def build(out_dir):
         print("wrote", os.path.join(out_dir, name + ".xpm"))
 
 
+# --- the banner lettering ----------------------------------------------------------
+
+# The upright letters of the banners, drawn for them: 3-pixel stems and
+# 2-pixel curve tops and bottoms like the word glyphs and captions, capitals
+# and ascenders 18 rows high, lower case 13. banner_ink() sets them 2 pixels
+# apart on a common baseline and slants them by one pixel every four rows.
+BANNER_LETTERS = {
+    'G': """
+...#####...
+.#########.
+####...####
+###.....###
+###.....###
+###........
+###........
+###........
+###...#####
+###...#####
+###.....###
+###.....###
+###.....###
+###.....###
+###.....###
+####...####
+.#########.
+...#####...
+""",
+    'E': """
+#########
+#########
+###......
+###......
+###......
+###......
+###......
+###......
+########.
+########.
+###......
+###......
+###......
+###......
+###......
+###......
+#########
+#########
+""",
+    'o': """
+..######..
+.########.
+####..####
+###....###
+###....###
+###....###
+###....###
+###....###
+###....###
+###....###
+####..####
+.########.
+..######..
+""",
+    'd': """
+.......###
+.......###
+.......###
+.......###
+.......###
+..########
+.#########
+####..####
+###....###
+###....###
+###....###
+###....###
+###....###
+###....###
+###....###
+####..####
+.#########
+..########
+""",
+    'a': """
+..########
+.#########
+####..####
+###....###
+###....###
+###....###
+###....###
+###....###
+###....###
+###....###
+####..####
+.#########
+..########
+""",
+    'r': """
+###.####
+########
+#####...
+####....
+###.....
+###.....
+###.....
+###.....
+###.....
+###.....
+###.....
+###.....
+###.....
+""",
+    'e': """
+..######..
+.########.
+####..####
+###....###
+###....###
+##########
+##########
+###.......
+###.......
+###.......
+####...###
+.#########
+..#######.
+""",
+    't': """
+.###...
+.###...
+.###...
+.###...
+.###...
+#######
+#######
+.###...
+.###...
+.###...
+.###...
+.###...
+.###...
+.###...
+.###...
+.######
+..#####
+""",
+    'x': """
+###....###
+.###..###.
+.###..###.
+.###..###.
+..######..
+...####...
+...####...
+..######..
+.###..###.
+.###..###.
+.###..###.
+###....###
+###....###
+""",
+    'c': """
+..######.
+.########
+####...##
+###......
+###......
+###......
+###......
+###......
+###......
+###......
+####...##
+.########
+..######.
+""",
+    'l': """
+###
+###
+###
+###
+###
+###
+###
+###
+###
+###
+###
+###
+###
+###
+###
+###
+###
+###
+""",
+    'n': """
+###.####..
+#########.
+####..####
+###....###
+###....###
+###....###
+###....###
+###....###
+###....###
+###....###
+###....###
+###....###
+###....###
+""",
+    '!': """
+###
+###
+###
+###
+###
+###
+###
+###
+###
+###
+###
+###
+.#.
+...
+...
+###
+###
+###
+""",
+}
+BANNER_WORDS = ["Good!!", "Great!!", "Excellent"]
+BANNER_GAP, BANNER_CAP, BANNER_TOP, BANNER_SLANT = 2, 18, 5, 4
+
+
+def banner_ink(text, width=96, height=28):
+    """The ink drawing of one banner: the word set upright, slanted, and
+    centred in the mask with its capitals starting at row BANNER_TOP."""
+    rows = [[] for _ in range(BANNER_CAP)]
+    for i, ch in enumerate(text):
+        glyph = BANNER_LETTERS[ch].strip("\n").split("\n")
+        glyph = ["." * len(glyph[0])] * (BANNER_CAP - len(glyph)) + glyph
+        for y in range(BANNER_CAP):
+            rows[y] += list("." * BANNER_GAP * (i > 0) + glyph[y])
+    slant = BANNER_CAP // BANNER_SLANT
+    word_width = len(rows[0]) + slant
+    left = (width - word_width) // 2
+    grid = [["."] * width for _ in range(height)]
+    for y, row in enumerate(rows):
+        shift = (BANNER_CAP - y) // BANNER_SLANT
+        for x, c in enumerate(row):
+            grid[BANNER_TOP + y][left + shift + x] = c
+    return "\n".join("".join(r) for r in grid)
+
+
 # --- first drafts from fonts ------------------------------------------------------
 
 def render(text, font_path, index, box_w, box_h, threshold=128, keep_aspect=True):
@@ -150,10 +407,7 @@ def draft(name):
                 pieces.append((ink, left + i * (cell + gap), 2))
             blocks.append(place(48, 24, pieces))
     elif name == "banners":
-        for word in ["Good!!", "Great!!", "Excellent"]:
-            ink = render(word, DEJAVU_BOLD_OBLIQUE, 0, 90, 22)
-            left, top = (96 - len(ink[0])) // 2, (28 - len(ink)) // 2
-            blocks.append(place(96, 28, [(ink, left, top)]))
+        blocks = [banner_ink(word) for word in BANNER_WORDS]
     elif name in ("stage_clear", "game_over"):
         text, width = ("Stage Clear!!", 132) if name == "stage_clear" else ("TimeOver", 91)
         ink = render(text, DEJAVU_BOLD, 0, width - 2, 15)
