@@ -3,11 +3,14 @@
 art change as the game shows it.
 
     python3 tools/cardart/compare.py BEFORE_FOLDER AFTER_FOLDER OUTPUT.png SCALE CARD...
+    python3 tools/cardart/compare.py --masks BEFORE.xpm AFTER.xpm OUTPUT.png SCALE
 
 CARD is a card code 0..47 (or 48 for the back). Writes one picture: the cards
 of BEFORE_FOLDER in the top row and the same cards of AFTER_FOLDER under them,
 each colour cut to RGB565 and back as the converter does, at SCALE (1 is the
-size on the handheld's screen). Standard library only.
+size on the handheld's screen). With --masks, two mask files (such as
+banners.xpm) side by side, ink in the colour of the floating labels (0xA51F),
+outline black, filler grey. Standard library only.
 """
 import os
 import sys
@@ -40,7 +43,26 @@ def sheet(folders, codes):
     return rows
 
 
+def masks(paths):
+    ink, outline = from565(0xA51F), (0, 0, 0)
+    images = [read_xpm(p) for p in paths]
+    h = max(len(m) for m in images)
+    rows = []
+    for y in range(h + 4):
+        row = [GAP, GAP]
+        for m in images:
+            for x in range(len(m[0])):
+                v = m[y - 2][x] if 2 <= y < len(m) + 2 else None
+                row.append(ink if v == 0xFFFFFF else outline if v == 0 else GAP)
+            row += [GAP, GAP, GAP, GAP]
+        rows.append(row)
+    return rows
+
+
 def main():
+    if len(sys.argv) == 6 and sys.argv[1] == '--masks':
+        write_png(sys.argv[4], masks(sys.argv[2:4]), int(sys.argv[5]))
+        return 0
     if len(sys.argv) < 6:
         sys.exit(__doc__)
     before, after, out, scale = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
