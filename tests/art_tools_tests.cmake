@@ -105,7 +105,7 @@ elseif(TINDARA_BUILD_TESTS AND TARGET tindara_assetgen)
     if(s_NEEDS_PIL)
       set(pil -DNEEDS_PIL=${TINDARA_PYTHON3})
     endif()
-    set(check ${PROJECT_SOURCE_DIR}/tools/art_script_check.cmake)
+    set(check ${CMAKE_CURRENT_SOURCE_DIR}/scripts/art_script_check.cmake)
     add_test(NAME art_script_${name}_converts
              COMMAND ${CMAKE_COMMAND} -DSTEP=make -DWORK=${work} "-DSCRIPT=${command}"
                      "-DOUTPUTS=${outputs}" -DCONVERTER=$<TARGET_FILE:tindara_assetgen>

@@ -1,7 +1,7 @@
 # Runs one art-drawing script into a scratch folder and checks what it wrote.
 #   cmake -DSTEP=make -DWORK=<dir> -DSCRIPT=<cmd|args> -DOUTPUTS=<files|..>
 #         -DCONVERTER=<tindara_assetgen> -DCONVERT=<args|..> -DROOT=<source root>
-#         [-DNEEDS_PIL=<python>] -P art_script_check.cmake
+#         [-DNEEDS_PIL=<python>] -P tests/scripts/art_script_check.cmake
 #     the script must succeed and its files must pass the converter, with the
 #     committed sources standing in for everything the script does not write;
 #   cmake -DSTEP=compare -DOUTPUTS=<files|..> -DCOMMITTED=<files|..> -P ...
