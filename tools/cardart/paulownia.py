@@ -57,13 +57,13 @@ pvp
 # (the right one raised), and two long tail plumes, red and blue, sweeping
 # down to the left, each ending in an eye.
 PHOENIX = """
-        r r     r
-         rkkk  ry
-         kyyko rry
-         kykyoorgy
-          rry ryygu
-          kyykyygu
-          kooryggu
+       r r     ur
+       rrkk   ury
+       kyyyk  ryg
+       kykyoo ryg
+        rry  ryyu
+        kyykryygu
+        kooryyggu
  rrr    kkGGkyggu
 yyyyrrrkGgggkgu u
 ggggyyykgyggkuu
