@@ -10,22 +10,12 @@
 
 namespace {
 
-// Fixed strides, so that every loop below knows its sizes at compile time.
-constexpr int TILE_W = TILE_WIDTH;
-constexpr int TILE_H = TILE_HEIGHT;
-constexpr int TILE_SIZE = TILE_PIXELS;
-constexpr int WORD_W = WORD_GLYPH_WIDTH;
-constexpr int WORD_H = WORD_GLYPH_HEIGHT;
-constexpr int DIGIT_SIZE = DIGIT_GLYPH_SIZE;
-constexpr int BANNER_W = BANNER_WIDTH;
-constexpr int BANNER_H = BANNER_HEIGHT;
+// The strides are the art's constants, so every loop below knows its sizes at
+// compile time.
+constexpr uint8_t kInk = 255;
+constexpr uint8_t kShadow = 0;
 
-constexpr uint8_t INK = 255;
-constexpr uint8_t SHADOW = 0;
-
-const uint16_t* TileSource(int tile) {
-    return currentFrameBuffer->tileSheet + tile * TILE_SIZE;
-}
+const uint16_t* TileSource(int tile) { return currentFrameBuffer->tileSheet + tile * TILE_PIXELS; }
 
 // The row loops below never see their source and destination overlap (art
 // or mask into the screen); __restrict says so, which lets them vectorise
@@ -33,7 +23,7 @@ const uint16_t* TileSource(int tile) {
 // may be kept: it is stored back unchanged, and the loop needs no branch.
 
 inline void DarkenRow(const uint16_t* __restrict src, uint16_t* __restrict dst, int k) {
-    for (int c = 0; c < TILE_W; ++c) {
+    for (int c = 0; c < TILE_WIDTH; ++c) {
         dst[c] = DarkenRGB565(src[c], k);
     }
 }
@@ -53,8 +43,8 @@ inline void BlendMaskRow(const uint8_t* __restrict cells, uint16_t* __restrict r
     for (int c = 0; c < width; ++c) {
         const uint8_t cell = cells[c];
         const uint16_t p = row[c];
-        const uint16_t blended = BlendRGB565(cell == INK ? colour : shadow, p, alpha);
-        row[c] = (cell == INK || cell == SHADOW) ? blended : p;
+        const uint16_t blended = BlendRGB565(cell == kInk ? colour : shadow, p, alpha);
+        row[c] = (cell == kInk || cell == kShadow) ? blended : p;
     }
 }
 
@@ -64,7 +54,7 @@ inline void BlendInkRow(const uint8_t* __restrict cells, uint16_t* __restrict ro
     for (int c = 0; c < width; ++c) {
         const uint16_t p = row[c];
         const uint16_t blended = BlendRGB565(colour, p, alpha);
-        row[c] = cells[c] == INK ? blended : p;
+        row[c] = cells[c] == kInk ? blended : p;
     }
 }
 
@@ -80,40 +70,40 @@ void BlendShadowedMask(const uint8_t* mask, uint16_t* dst, uint16_t colour, uint
 
 void DrawTile(int tile, uint16_t* dst) {
     const uint16_t* src = TileSource(tile);
-    for (int r = 0; r < TILE_H; ++r) {
-        std::memcpy(dst, src, TILE_W * sizeof(uint16_t));
-        src += TILE_W;
+    for (int r = 0; r < TILE_HEIGHT; ++r) {
+        std::memcpy(dst, src, TILE_WIDTH * sizeof(uint16_t));
+        src += TILE_WIDTH;
         dst += SCREEN_WIDTH;
     }
 }
 
 void DrawTileDimmed(int tile, int k, uint16_t* dst) {
     const uint16_t* src = TileSource(tile);
-    for (int r = 0; r < TILE_H; ++r) {
+    for (int r = 0; r < TILE_HEIGHT; ++r) {
         DarkenRow(src, dst, k);
-        src += TILE_W;
+        src += TILE_WIDTH;
         dst += SCREEN_WIDTH;
     }
 }
 
 void DrawCellFrame(int col, int row, uint16_t colour, uint16_t* pixels) {
     // The face is 23 x 31; the frame covers its two outermost rings.
-    constexpr int FACE_W = TILE_W - 1;
-    constexpr int FACE_H = TILE_H - 1;
+    constexpr int kFaceWidth = TILE_WIDTH - 1;
+    constexpr int kFaceHeight = TILE_HEIGHT - 1;
     uint16_t* origin =
         pixels + (BOARD_Y + CELL_HEIGHT * row) * SCREEN_WIDTH + BOARD_X + CELL_WIDTH * col;
-    for (int i = 0; i < FACE_W; ++i) {
+    for (int i = 0; i < kFaceWidth; ++i) {
         origin[i] = colour;
         origin[SCREEN_WIDTH + i] = colour;
-        origin[(FACE_H - 2) * SCREEN_WIDTH + i] = colour;
-        origin[(FACE_H - 1) * SCREEN_WIDTH + i] = colour;
+        origin[(kFaceHeight - 2) * SCREEN_WIDTH + i] = colour;
+        origin[(kFaceHeight - 1) * SCREEN_WIDTH + i] = colour;
     }
-    for (int j = 0; j < FACE_H; ++j) {
+    for (int j = 0; j < kFaceHeight; ++j) {
         uint16_t* line = origin + j * SCREEN_WIDTH;
         line[0] = colour;
         line[1] = colour;
-        line[FACE_W - 2] = colour;
-        line[FACE_W - 1] = colour;
+        line[kFaceWidth - 2] = colour;
+        line[kFaceWidth - 1] = colour;
     }
 }
 
@@ -125,22 +115,22 @@ void DrawTileClipped(int tile, int x, int y, uint16_t* pixels) {
     if (startX >= SCREEN_WIDTH || startY >= SCREEN_HEIGHT) {
         return;
     }
-    int width = TILE_W - skipX;
+    int width = TILE_WIDTH - skipX;
     if (width + startX >= SCREEN_WIDTH) {
         width = SCREEN_WIDTH - startX;
     }
-    int rows = TILE_H - skipY;
+    int rows = TILE_HEIGHT - skipY;
     if (rows + startY >= SCREEN_HEIGHT) {
         rows = SCREEN_HEIGHT - startY;
     }
     if (width <= 0 || rows <= 0) {
         return;
     }
-    const uint16_t* src = TileSource(tile) + skipY * TILE_W + skipX;
+    const uint16_t* src = TileSource(tile) + skipY * TILE_WIDTH + skipX;
     uint16_t* dst = pixels + startY * SCREEN_WIDTH + startX;
     for (int r = 0; r < rows; ++r) {
         KeyedRow(src, dst, width);
-        src += TILE_W;
+        src += TILE_WIDTH;
         dst += SCREEN_WIDTH;
     }
 }
@@ -149,8 +139,8 @@ void DrawDigitGlyph(char ch, uint16_t colour, int alpha, uint16_t* dst) {
     if (ch < '0' || ch > '9') {
         return;
     }
-    const uint8_t* mask = maskPlaces.digitGlyphs + (ch - '0') * DIGIT_SIZE * DIGIT_SIZE;
-    BlendShadowedMask<DIGIT_SIZE, DIGIT_SIZE>(mask, dst, colour, 0x0000, alpha);
+    const uint8_t* mask = maskPlaces.digitGlyphs + (ch - '0') * DIGIT_GLYPH_SIZE * DIGIT_GLYPH_SIZE;
+    BlendShadowedMask<DIGIT_GLYPH_SIZE, DIGIT_GLYPH_SIZE>(mask, dst, colour, 0x0000, alpha);
 }
 
 void DrawDigitString(int x, int y, const char* text, uint16_t colour, int alpha, uint16_t* pixels) {
@@ -166,14 +156,15 @@ void DrawDigitString(int x, int y, const char* text, uint16_t colour, int alpha,
 void DrawWordGlyph(int x, int y, int index, uint16_t colour, int alpha, uint16_t* pixels) {
     // The ribbon words sit on a white shadow, the others on black.
     const uint16_t shadow = (index >= 4 && index <= 6) ? 0xFFFF : 0x0000;
-    const uint8_t* mask = maskPlaces.wordGlyphs + index * WORD_W * WORD_H;
-    BlendShadowedMask<WORD_W, WORD_H>(mask, pixels + y * SCREEN_WIDTH + x, colour, shadow, alpha);
+    const uint8_t* mask = maskPlaces.wordGlyphs + index * WORD_GLYPH_WIDTH * WORD_GLYPH_HEIGHT;
+    BlendShadowedMask<WORD_GLYPH_WIDTH, WORD_GLYPH_HEIGHT>(mask, pixels + y * SCREEN_WIDTH + x,
+                                                           colour, shadow, alpha);
 }
 
 void DrawBanner(int x, int y, int index, uint16_t colour, int alpha, uint16_t* pixels) {
-    const uint8_t* mask = maskPlaces.bannerGlyphs + index * BANNER_W * BANNER_H;
-    BlendShadowedMask<BANNER_W, BANNER_H>(mask, pixels + y * SCREEN_WIDTH + x, colour, 0x0000,
-                                          alpha);
+    const uint8_t* mask = maskPlaces.bannerGlyphs + index * BANNER_WIDTH * BANNER_HEIGHT;
+    BlendShadowedMask<BANNER_WIDTH, BANNER_HEIGHT>(mask, pixels + y * SCREEN_WIDTH + x, colour,
+                                                   0x0000, alpha);
 }
 
 void DrawMask(int x, int y, int width, int height, uint16_t colour, int alpha, uint16_t* pixels,

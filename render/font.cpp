@@ -8,16 +8,16 @@ std::array<std::array<char, FONT_GLYPH_BYTES>, FONT_GLYPH_COUNT> fontGlyphs{};
 namespace {
 
 // The art holds 16 glyphs side by side in each band of 9 rows.
-constexpr int GLYPHS_PER_BAND = 16;
+constexpr int kGlyphsPerBand = 16;
 // Code 127 has a cell in the art, but its slot stays empty.
-constexpr int FILLED_SLOTS = FONT_GLYPH_COUNT - 1;
+constexpr int kFilledSlots = FONT_GLYPH_COUNT - 1;
 
 }  // namespace
 
 void BuildFontGlyphs() {
-    for (int i = 0; i < FILLED_SLOTS; ++i) {
-        const int band = i / GLYPHS_PER_BAND;
-        const int firstColumn = (i % GLYPHS_PER_BAND) * FONT_CELL_WIDTH;
+    for (int i = 0; i < kFilledSlots; ++i) {
+        const int band = i / kGlyphsPerBand;
+        const int firstColumn = (i % kGlyphsPerBand) * FONT_CELL_WIDTH;
         for (int r = 0; r < FONT_CELL_HEIGHT; ++r) {
             const int artRow = FONT_CELL_HEIGHT * band + r;
             for (int c = 0; c < FONT_CELL_WIDTH; ++c) {

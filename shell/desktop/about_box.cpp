@@ -123,7 +123,7 @@ intptr_t AboutDialogProc(HostWindow dialog, uint32_t kind, uintptr_t wParam, int
         case MSG_INIT_DIALOG: {
             // Over the middle of the game area, which is the owner's window.
             const ScreenRect area = dialog->owner != nullptr ? dialog->owner->rect
-                                                             : ScreenRect{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
+                                                             : ScreenRect{0, 0, SCREEN_WIDTH, WINDOW_CLIENT_HEIGHT};
             MoveWindow(dialog, ScreenRect{area.x + (area.width - kBoxWidth) / 2,
                                           area.y + (area.height - kBoxHeight) / 2, kBoxWidth, kBoxHeight});
             return 1;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kScreenPixelCount = SCREEN_WIDTH * SCREEN_HEIGHT;
+constexpr int kScreenPixelCount = SCREEN_WIDTH * WINDOW_CLIENT_HEIGHT;
 // Room left for the window manager's title bar and borders when choosing
 // the default scale.
 constexpr int kDecorationAllowance = 48;
@@ -30,17 +30,17 @@ Display display{};
 // Where the screen lands in the renderer's output: the largest whole scale
 // that fits, centred; below 1x, the largest fit that keeps pixels square.
 SDL_Rect PictureRect(int outputWidth, int outputHeight) {
-    const int whole = std::min(outputWidth / SCREEN_WIDTH, outputHeight / SCREEN_HEIGHT);
+    const int whole = std::min(outputWidth / SCREEN_WIDTH, outputHeight / WINDOW_CLIENT_HEIGHT);
     SDL_Rect rect{};
     if (whole >= 1) {
         rect.w = SCREEN_WIDTH * whole;
-        rect.h = SCREEN_HEIGHT * whole;
-    } else if (outputWidth * SCREEN_HEIGHT < outputHeight * SCREEN_WIDTH) {
+        rect.h = WINDOW_CLIENT_HEIGHT * whole;
+    } else if (outputWidth * WINDOW_CLIENT_HEIGHT < outputHeight * SCREEN_WIDTH) {
         rect.w = std::max(outputWidth, 1);
-        rect.h = std::max(outputWidth * SCREEN_HEIGHT / SCREEN_WIDTH, 1);
+        rect.h = std::max(outputWidth * WINDOW_CLIENT_HEIGHT / SCREEN_WIDTH, 1);
     } else {
         rect.h = std::max(outputHeight, 1);
-        rect.w = std::max(outputHeight * SCREEN_WIDTH / SCREEN_HEIGHT, 1);
+        rect.w = std::max(outputHeight * SCREEN_WIDTH / WINDOW_CLIENT_HEIGHT, 1);
     }
     rect.x = (outputWidth - rect.w) / 2;
     rect.y = (outputHeight - rect.h) / 2;
@@ -52,7 +52,7 @@ bool MakeTexture() {
         SDL_DestroyTexture(display.texture);
     }
     display.texture = SDL_CreateTexture(display.renderer, SDL_PIXELFORMAT_RGB565,
-                                        SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
+                                        SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, WINDOW_CLIENT_HEIGHT);
     if (display.texture == nullptr) {
         return false;
     }
@@ -77,7 +77,7 @@ int DefaultScale() {
         return 2;
     }
     const int scale = std::min(usable.w / SCREEN_WIDTH,
-                               (usable.h - kDecorationAllowance) / SCREEN_HEIGHT);
+                               (usable.h - kDecorationAllowance) / WINDOW_CLIENT_HEIGHT);
     return std::max(scale, 1);
 }
 
@@ -86,7 +86,7 @@ bool DisplayOpen(const char* title, int scale) {
         scale = DefaultScale();
     }
     display.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale,
+                                      SCREEN_WIDTH * scale, WINDOW_CLIENT_HEIGHT * scale,
                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (display.window == nullptr) {
         return false;
@@ -183,7 +183,7 @@ void DisplayWindowToScreen(int windowX, int windowY, int* screenX, int* screenY)
     const int64_t outY = static_cast<int64_t>(windowY) * outputHeight / windowHeight;
     const SDL_Rect target = PictureRect(outputWidth, outputHeight);
     *screenX = FloorDiv((outX - target.x) * SCREEN_WIDTH, target.w);
-    *screenY = FloorDiv((outY - target.y) * SCREEN_HEIGHT, target.h);
+    *screenY = FloorDiv((outY - target.y) * WINDOW_CLIENT_HEIGHT, target.h);
 }
 
 void DisplayToggleFullscreen() {

@@ -33,7 +33,7 @@ void SetOverlay(OverlaySlot slot, OverlayDraw draw);
 // Composes the screen layer and the overlays and shows them: one texture
 // upload and one render.
 void DisplayRefresh();
-// The last composed picture (SCREEN_WIDTH x SCREEN_HEIGHT).
+// The last composed picture (SCREEN_WIDTH x WINDOW_CLIENT_HEIGHT).
 const uint16_t* DisplayOutput();
 int DisplayRefreshCount();
 

@@ -124,7 +124,7 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
 
     // The window takes the whole application area; its create message makes
     // the bar, and the window then gives the bar its rows at the bottom.
-    mainWindow = CreateHostWindow(app.mainClass.proc, nullptr, ScreenRect{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT});
+    mainWindow = CreateHostWindow(app.mainClass.proc, nullptr, ScreenRect{0, 0, SCREEN_WIDTH, WINDOW_CLIENT_HEIGHT});
     if (mainWindow == nullptr) {
         DisplayClose();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

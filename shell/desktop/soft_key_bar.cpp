@@ -42,7 +42,7 @@ struct BarState {
 BarState state{nullptr, -1, false, false};
 
 ScreenRect BarRect() {
-    return ScreenRect{0, SCREEN_HEIGHT - MENU_BAR_HEIGHT, SCREEN_WIDTH, MENU_BAR_HEIGHT};
+    return ScreenRect{0, WINDOW_CLIENT_HEIGHT - MENU_BAR_HEIGHT, SCREEN_WIDTH, MENU_BAR_HEIGHT};
 }
 
 // Button rect relative to the bar.
@@ -185,7 +185,7 @@ intptr_t SoftKeyBarProc(HostWindow bar, uint32_t kind, uintptr_t wParam, intptr_
 
 ScreenRect SoftKeyRect(int index) {
     ScreenRect rect = ButtonRect(index);
-    rect.y += SCREEN_HEIGHT - MENU_BAR_HEIGHT;
+    rect.y += WINDOW_CLIENT_HEIGHT - MENU_BAR_HEIGHT;
     return rect;
 }
 

@@ -15,7 +15,7 @@ constexpr uint16_t kStripInk = 0xFFFF;
 std::array<uint16_t, SCREEN_WIDTH * TEXT_HEIGHT> strip;
 
 void PutPixel(uint16_t* screen, int x, int y, uint16_t colour) {
-    if (x >= 0 && y >= 0 && x < SCREEN_WIDTH && y < SCREEN_HEIGHT) {
+    if (x >= 0 && y >= 0 && x < SCREEN_WIDTH && y < WINDOW_CLIENT_HEIGHT) {
         screen[y * SCREEN_WIDTH + x] = colour;
     }
 }
@@ -58,7 +58,7 @@ void FillScreenRect(uint16_t* screen, ScreenRect rect, uint16_t colour) {
     const int left = std::max(rect.x, 0);
     const int top = std::max(rect.y, 0);
     const int right = std::min(rect.x + rect.width, SCREEN_WIDTH);
-    const int bottom = std::min(rect.y + rect.height, SCREEN_HEIGHT);
+    const int bottom = std::min(rect.y + rect.height, WINDOW_CLIENT_HEIGHT);
     for (int y = top; y < bottom; ++y) {
         std::fill(screen + y * SCREEN_WIDTH + left, screen + y * SCREEN_WIDTH + right, colour);
     }
@@ -76,7 +76,7 @@ void DrawArgbPicture(uint16_t* screen, int x, int y, const uint32_t* argb, int w
         for (int column = 0; column < width; ++column) {
             const int sx = x + column;
             const int sy = y + row;
-            if (sx < 0 || sy < 0 || sx >= SCREEN_WIDTH || sy >= SCREEN_HEIGHT) {
+            if (sx < 0 || sy < 0 || sx >= SCREEN_WIDTH || sy >= WINDOW_CLIENT_HEIGHT) {
                 continue;
             }
             const uint32_t pixel = argb[row * width + column];

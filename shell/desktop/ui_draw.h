@@ -1,6 +1,6 @@
 // Drawing for the host's own parts of the screen (the bar, the about box, the
 // messages of the paint handler) with the game's font, into buffers of
-// SCREEN_WIDTH x SCREEN_HEIGHT pixels. Everything is clipped to the screen.
+// SCREEN_WIDTH x WINDOW_CLIENT_HEIGHT pixels. Everything is clipped to the screen.
 #pragma once
 
 #include <cstdint>

@@ -12,8 +12,10 @@
 
 #include "shell/host.h"
 
+// The window's client area: the game's 268 rows and the bar. Not the game's
+// screen, which is SCREEN_HEIGHT (320) rows tall in render/screen.h.
 inline constexpr int SCREEN_WIDTH = 240;
-inline constexpr int SCREEN_HEIGHT = 294;
+inline constexpr int WINDOW_CLIENT_HEIGHT = 294;
 inline constexpr int PICTURE_HEIGHT = 320;
 inline constexpr int MENU_BAR_HEIGHT = 26;
 

@@ -148,7 +148,7 @@ TEST_F(Commands, ASoftKeyShowsItsPressAndActsOnlyWhenLetGoOnIt) {
     const ScreenRect key = SoftKeyRect(0);
     const int x = key.x + key.width / 2;
     const int y = key.y + key.height / 2;
-    const std::vector<uint16_t> idle(DisplayOutput(), DisplayOutput() + SCREEN_WIDTH * SCREEN_HEIGHT);
+    const std::vector<uint16_t> idle(DisplayOutput(), DisplayOutput() + SCREEN_WIDTH * WINDOW_CLIENT_HEIGHT);
     PushMouseButton(true, x, y);
     Pump();
     EXPECT_EQ(PressedSoftKey(), 0);
@@ -233,11 +233,11 @@ TEST_F(Commands, WithoutItsBarTheWindowKeepsTheWholeAreaAndStillWorks) {
     SetSoftKeyBarRefusedForTest(true);
     Start();
     EXPECT_EQ(menuBar, nullptr);
-    ASSERT_EQ(mainWindow->rect.height, SCREEN_HEIGHT);
+    ASSERT_EQ(mainWindow->rect.height, WINDOW_CLIENT_HEIGHT);
     std::vector<uint16_t> picture(SCREEN_WIDTH * 320, 0x0841);
-    picture[(SCREEN_HEIGHT - 1) * SCREEN_WIDTH + 5] = 0x7BEF;
+    picture[(WINDOW_CLIENT_HEIGHT - 1) * SCREEN_WIDTH + 5] = 0x7BEF;
     HostPresent(mainWindow, picture.data());
-    EXPECT_EQ(DisplayOutput()[(SCREEN_HEIGHT - 1) * SCREEN_WIDTH + 5], 0x7BEF) << "the picture stops short";
+    EXPECT_EQ(DisplayOutput()[(WINDOW_CLIENT_HEIGHT - 1) * SCREEN_WIDTH + 5], 0x7BEF) << "the picture stops short";
     PushKey(SDLK_F2);
     Pump();
     EXPECT_EQ(game.flags & PF_TITLE, 0u);
@@ -282,7 +282,7 @@ TEST_P(FailedStart, KeepsTheWindowSaysWhyAndWritesNothing) {
     EXPECT_TRUE(DisplayIsOpen());
     // The message is on screen, in its own colour, under the greeting.
     int failureInk = 0;
-    for (int i = 0; i < SCREEN_WIDTH * (SCREEN_HEIGHT - MENU_BAR_HEIGHT); ++i) {
+    for (int i = 0; i < SCREEN_WIDTH * (WINDOW_CLIENT_HEIGHT - MENU_BAR_HEIGHT); ++i) {
         failureInk += DisplayOutput()[i] == 0xA000 ? 1 : 0;
     }
     EXPECT_GT(failureInk, 20);

@@ -131,7 +131,7 @@ TEST_F(Messages, TouchIsAStylusAndItsCopiedMouseEventsAreDropped) {
     finger.type = SDL_FINGERDOWN;
     finger.tfinger.fingerId = 7;
     finger.tfinger.x = 100.5f / SCREEN_WIDTH;
-    finger.tfinger.y = 40.5f / SCREEN_HEIGHT;
+    finger.tfinger.y = 40.5f / WINDOW_CLIENT_HEIGHT;
     SDL_PushEvent(&finger);
     Pump();
     EXPECT_EQ(game.penDown, 1);
@@ -209,7 +209,7 @@ TEST_F(Messages, AHeldSpaceTapsOnce) {
 // The bounding box of pixels of one colour in the game area.
 struct InkBox {
     int left = SCREEN_WIDTH;
-    int top = SCREEN_HEIGHT;
+    int top = WINDOW_CLIENT_HEIGHT;
     int right = -1;
     int bottom = -1;
 };
@@ -234,7 +234,7 @@ TEST_F(Messages, PaintShowsTheGreetingCentredUntilTheNextFrame) {
     InvalidateWindow(mainWindow);
     Pump();
     const int rows = mainWindow->rect.height;
-    ASSERT_EQ(rows, SCREEN_HEIGHT - MENU_BAR_HEIGHT);
+    ASSERT_EQ(rows, WINDOW_CLIENT_HEIGHT - MENU_BAR_HEIGHT);
     const uint16_t* shown = DisplayOutput();
     EXPECT_EQ(shown[0], 0xFFFF) << "the class background";
     const InkBox ink = FindInk(shown, 0x0000, rows);
