@@ -41,6 +41,16 @@ add_custom_target(update_replays ${TINDARA_REPLAY_UPDATES}
                   DEPENDS tindara-headless
                   COMMENT "Writing the expected digests of tests/replays/*.script")
 
+# The check itself: a doctored digest must be reported as a change of the
+# picture alone, or of the game state, at the right frames.
+add_test(NAME replay_check_tells_picture_from_state
+         COMMAND ${CMAKE_COMMAND} -DHEADLESS=$<TARGET_FILE:tindara-headless>
+                 -DSCRIPT=${TINDARA_REPLAY_DIR}/swaps.script
+                 -DEXPECTED=${TINDARA_REPLAY_DIR}/swaps.digest
+                 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/replays/check_report
+                 -DCHECK=${CMAKE_CURRENT_SOURCE_DIR}/scripts/replay.cmake
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/expect_replay_report.cmake)
+
 # An autoplayed game, recorded, replays to the same frames.
 add_test(NAME replay_record_round_trip
          COMMAND ${CMAKE_COMMAND} -DHEADLESS=$<TARGET_FILE:tindara-headless> -DSEED=20240
