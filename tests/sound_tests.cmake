@@ -1,10 +1,19 @@
-# The audio library's own tests: the WAV reader, the mixer, and the SDL
-# library end to end through SDL's "disk" driver (no sound hardware needed).
+# The audio library's own tests. Its platform-free parts (the WAV reader, the
+# mixer, the sample converter, the browser library's timing) build for every
+# target, WebAssembly too; the SDL library is tested end to end through SDL's
+# "disk" driver (no sound hardware needed).
+add_executable(tindara_sound_mix_tests
+  ${CMAKE_CURRENT_LIST_DIR}/sound/wav_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sound/wav_reader_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sound/mixer_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sound/pcm_convert_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sound/timed_mix_test.cpp)
+target_link_libraries(tindara_sound_mix_tests PRIVATE tindara_timed_mix GTest::gtest GTest::gtest_main)
+gtest_discover_tests(tindara_sound_mix_tests DISCOVERY_TIMEOUT 60)
+
 if(TINDARA_BUILD_HOSTS)
   add_executable(tindara_sound_tests
     ${CMAKE_CURRENT_LIST_DIR}/sound/wav_fixture.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/sound/wav_reader_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/sound/mixer_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound/fsound_sdl_test.cpp)
   target_link_libraries(tindara_sound_tests PRIVATE tindara_fsound_sdl GTest::gtest GTest::gtest_main)
   gtest_discover_tests(tindara_sound_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

@@ -89,6 +89,22 @@ bool MixerIsPlaying(const Mixer& mixer, int channel) {
     return MixerHasChannel(mixer, channel) && mixer.channels[channel].playing;
 }
 
+void MixerAdvance(Mixer& mixer, uint64_t frames) {
+    for (int i = 0; i < mixer.channelCount; ++i) {
+        MixChannel& channel = mixer.channels[i];
+        if (!channel.playing) {
+            continue;
+        }
+        const uint32_t left = channel.sound.frameCount - channel.position;
+        if (frames >= left) {
+            channel.position = channel.sound.frameCount;
+            channel.playing = false;
+        } else {
+            channel.position += static_cast<uint32_t>(frames);
+        }
+    }
+}
+
 void MixerRender(Mixer& mixer, int16_t* out, uint32_t frames) {
     std::array<int32_t, kBlockFrames * 2> sum;
     while (frames > 0) {

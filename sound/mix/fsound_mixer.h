@@ -61,6 +61,11 @@ bool MixerSetVolume(Mixer& mixer, int channel, int32_t volume);
 
 bool MixerIsPlaying(const Mixer& mixer, int channel);
 
+// Moves every playing channel on by `frames` frames without summing
+// anything, exactly as MixerRender of that many frames would: a channel whose
+// sound runs out stops playing. For time that passed unheard.
+void MixerAdvance(Mixer& mixer, uint64_t frames);
+
 // Sums every playing channel, each scaled by volume / 255, into `frames`
 // stereo frames of `out`, saturating at the 16-bit limits. A channel whose
 // sound runs out stops playing.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -215,3 +216,30 @@ TEST_F(MixerTest, MissingChannelsAndEmptySoundsChangeNothing) {
 }
 
 }  // namespace
+
+// Time that passes unheard must leave every channel where mixing it would.
+TEST_F(MixerTest, AdvanceMovesChannelsAsRenderingWould) {
+    const std::vector<int16_t> a = Ramp(300, 0);
+    const std::vector<int16_t> b = Ramp(1000, 2000);
+    for (uint64_t frames : {uint64_t{0}, uint64_t{1}, uint64_t{299}, uint64_t{300}, uint64_t{301},
+                            uint64_t{999}, uint64_t{1000}, uint64_t{1} << 40}) {
+        Mixer advanced;
+        MixerReset(advanced, 48);
+        Mixer rendered;
+        MixerReset(rendered, 48);
+        for (Mixer* m : {&advanced, &rendered}) {
+            MixerPlay(*m, 2, SoundOf(1, a));
+            MixerPlay(*m, 9, SoundOf(2, b));
+        }
+        MixerAdvance(advanced, frames);
+        Render(rendered, static_cast<uint32_t>(std::min<uint64_t>(frames, 5000)));
+        for (int channel : {2, 9}) {
+            EXPECT_EQ(advanced.channels[channel].position, rendered.channels[channel].position)
+                << frames << " frames, channel " << channel;
+            EXPECT_EQ(MixerIsPlaying(advanced, channel), MixerIsPlaying(rendered, channel))
+                << frames << " frames, channel " << channel;
+        }
+        // What follows is the same too.
+        EXPECT_EQ(Render(advanced, 50), Render(rendered, 50)) << frames << " frames";
+    }
+}

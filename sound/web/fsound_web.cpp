@@ -1,0 +1,339 @@
+// The audio library in the browser, on WebAudio. Sounds are converted once,
+// when they are opened, to 16-bit stereo at the audio context's own rate (so
+// the browser resamples nothing), and mixed by the project's mixer on the
+// page's main thread; an AudioWorklet (or, where there is none, a
+// ScriptProcessorNode) plays the stretches handed to it. sound/web/timed_mix
+// keeps the mixer the game sees at the audio clock, so FSOUND_IsPlaying goes
+// false when a sound has been played out, not when it was mixed.
+//
+// The JavaScript half is fsound_web.js, carried to the host's link by this
+// target. Only opening and closing a stream allocate; playing, stopping,
+// volume and mixing never do.
+//
+// Handles are serial numbers dressed as pointers, as in the SDL library, with
+// the same choices where the calls leave one, except:
+// - FSOUND_Init returns 0 where the browser can make no audio context. Where
+//   it can, it succeeds even before the page may play sound: until the first
+//   gesture lets the context run, the mix follows the wall clock unheard.
+// - The mixing rate is the context's; the rate passed to FSOUND_Init is only
+//   checked. FSOUND_SetBufferSize sets how far ahead of the audio clock the
+//   mix is handed out.
+#include <emscripten/emscripten.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "sound/fsound.h"
+#include "sound/fsound_output.h"
+#include "sound/mix/fsound_mixer.h"
+#include "sound/mix/pcm_convert.h"
+#include "sound/mix/wav_reader.h"
+#include "sound/web/timed_mix.h"
+
+// The JavaScript half (fsound_web.js).
+extern "C" {
+// Makes the audio context and its output; its rate, or 0 when there is none.
+int32_t fsound_web_start();
+void fsound_web_stop();
+// Writes the context clock and the wall clock, in frames, to readings[0..1];
+// returns kClockRunning | kOutputReady as they hold.
+int32_t fsound_web_clock(double* readings);
+// Hands frames (interleaved stereo) to the output, to be played from the
+// context frame `at` on, replacing what it held from there.
+void fsound_web_post(const int16_t* frames, uint32_t count, double at);
+// Asks for a FsoundWebPump soon, once the game's call has returned.
+void fsound_web_request_pump();
+}
+
+namespace {
+
+constexpr int32_t kClockRunning = 1;
+constexpr int32_t kOutputReady = 2;
+
+constexpr int kMaxStreams = 64;
+constexpr int32_t kMinMixRate = 8000;
+constexpr int32_t kMaxMixRate = 192000;
+constexpr int32_t kDefaultBufferMs = 50;
+constexpr int32_t kMaxBufferMs = 1000;
+// From the context clock to the first frame a new stretch reaches in time:
+// two render quanta, the time a message takes to the audio thread.
+constexpr uint32_t kMarginFrames = 256;
+constexpr uint32_t kPostFrames = 4096;
+constexpr uint32_t kNoStream = 0;
+
+struct StreamRecord {
+    uint32_t serial;              // kNoStream for a free entry
+    std::vector<int16_t> frames;  // interleaved stereo at the context's rate
+};
+
+struct Library {
+    bool running = false;
+    bool outputReady = false;
+    int32_t rate = 0;
+    int32_t bufferMs = kDefaultBufferMs;
+    uint32_t lastSerial = kNoStream;
+    bool outputMuted = false;
+    AudioClock clock{};
+    uint64_t heard = 0;
+    TimedMix mix{};
+    std::array<StreamRecord, kMaxStreams> streams{};
+    std::array<int16_t, kPostFrames * 2> post{};
+};
+
+Library lib;
+
+FSOUND_STREAM* HandleOf(uint32_t serial) {
+    return reinterpret_cast<FSOUND_STREAM*>(static_cast<uintptr_t>(serial));
+}
+
+uint32_t SerialOf(const FSOUND_STREAM* stream) {
+    const uintptr_t value = reinterpret_cast<uintptr_t>(stream);
+    return value <= UINT32_MAX ? static_cast<uint32_t>(value) : kNoStream;
+}
+
+uint32_t NextSerial() {
+    ++lib.lastSerial;
+    if (lib.lastSerial == kNoStream) {
+        ++lib.lastSerial;
+    }
+    return lib.lastSerial;
+}
+
+StreamRecord* FindStream(const FSOUND_STREAM* stream) {
+    const uint32_t serial = SerialOf(stream);
+    if (!lib.running || serial == kNoStream) {
+        return nullptr;
+    }
+    for (StreamRecord& record : lib.streams) {
+        if (record.serial == serial) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+StreamRecord* FreeRecord() {
+    for (StreamRecord& record : lib.streams) {
+        if (record.serial == kNoStream) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+// Brings the game's mixer up to the audio clock.
+void Sync() {
+    double readings[2] = {0.0, 0.0};
+    const int32_t state = fsound_web_clock(readings);
+    const bool ready = (state & kOutputReady) != 0;
+    lib.heard = AudioClockRead(lib.clock, (state & kClockRunning) != 0, readings[0], readings[1]);
+    if (ready && !lib.outputReady) {
+        TimedMixChanged(lib.mix);  // nothing was handed out while unheard
+    }
+    lib.outputReady = ready;
+    TimedMixSync(lib.mix, lib.heard);
+}
+
+// After a change to the game's mixer: the output gets the new mix soon.
+void Changed() {
+    TimedMixChanged(lib.mix);
+    fsound_web_request_pump();
+}
+
+// Sample memory the mixers may still point at is about to go.
+void Forget(uint32_t serial) {
+    MixerStopSound(lib.mix.now, serial);
+    MixerStopSound(lib.mix.ahead, serial);
+    Changed();
+}
+
+void ConvertSamples(const uint8_t* file, size_t length, uint32_t mode,
+                    std::vector<int16_t>& frames) {
+    WavInfo info;
+    if (!ReadWav(file, length, &info) || !IsPlayablePcm8(info)) {
+        return;
+    }
+    const uint32_t inFrames = static_cast<uint32_t>(info.dataSize / info.channels);
+    if (inFrames == 0) {
+        return;
+    }
+    // WAV's own 8-bit samples are unsigned; signed only when asked for alone.
+    const bool isSigned = (mode & SOUND_MODE_SIGNED) != 0 && (mode & SOUND_MODE_UNSIGNED) == 0;
+    const uint32_t rate = static_cast<uint32_t>(lib.rate);
+    frames.resize(static_cast<size_t>(ConvertedFrameCount(inFrames, info.rate, rate)) * 2);
+    ConvertPcm8(file + info.dataOffset, inFrames, info.channels, isSigned, info.rate, rate,
+                frames.data());
+}
+
+void ReleaseStream(StreamRecord& record) {
+    record.serial = kNoStream;
+    std::vector<int16_t>().swap(record.frames);
+}
+
+}  // namespace
+
+// Called by the JavaScript half whenever the output wants more: each tick of
+// the worklet, each buffer of the script processor, after a change.
+extern "C" EMSCRIPTEN_KEEPALIVE void FsoundWebPump() {
+    if (!lib.running) {
+        return;
+    }
+    Sync();
+    if (!lib.outputReady) {
+        return;  // unheard: the mix only keeps time
+    }
+    uint64_t start = 0;
+    for (;;) {
+        const uint32_t frames =
+            TimedMixRender(lib.mix, lib.heard, lib.post.data(), kPostFrames, &start);
+        if (frames == 0) {
+            break;
+        }
+        fsound_web_post(lib.post.data(), frames, AudioClockSourceFrame(lib.clock, start));
+    }
+}
+
+uint8_t FSOUND_SetBufferSize(int32_t milliseconds) {
+    if (lib.running || milliseconds < 1 || milliseconds > kMaxBufferMs) {
+        return 0;
+    }
+    lib.bufferMs = milliseconds;
+    return 1;
+}
+
+uint8_t FSOUND_Init(int32_t mixRate, int32_t channels, uint32_t /*flags*/) {
+    if (lib.running) {
+        return 1;
+    }
+    if (mixRate < kMinMixRate || mixRate > kMaxMixRate || channels < 1 ||
+        channels > MIXER_MAX_CHANNELS) {
+        return 0;
+    }
+    const int32_t rate = fsound_web_start();
+    if (rate < kMinMixRate || rate > kMaxMixRate) {
+        if (rate != 0) {
+            fsound_web_stop();
+        }
+        return 0;
+    }
+    lib.rate = rate;
+    lib.outputReady = false;
+    const uint32_t lead = static_cast<uint32_t>(static_cast<int64_t>(rate) * lib.bufferMs / 1000);
+    TimedMixReset(lib.mix, channels, lead, kMarginFrames);
+    lib.mix.muted = lib.outputMuted;
+    AudioClockReset(lib.clock);
+    lib.running = true;
+    Sync();
+    return 1;
+}
+
+FSOUND_STREAM* FSOUND_Stream_Open(const char* data, uint32_t mode, int32_t offset, int32_t length) {
+    const uint32_t serial = NextSerial();
+    StreamRecord* record = lib.running ? FreeRecord() : nullptr;
+    if (record == nullptr) {
+        return HandleOf(serial);  // a handle that plays nothing
+    }
+    record->serial = serial;
+    record->frames.clear();
+    if (data != nullptr && offset >= 0 && length > 0) {
+        ConvertSamples(reinterpret_cast<const uint8_t*>(data) + offset, static_cast<size_t>(length),
+                       mode, record->frames);
+    }
+    return HandleOf(serial);
+}
+
+int32_t FSOUND_Stream_Play(int32_t channel, FSOUND_STREAM* stream) {
+    const StreamRecord* record = FindStream(stream);
+    if (record == nullptr) {
+        return -1;
+    }
+    Sync();
+    const MixSound sound{record->serial, record->frames.data(),
+                         static_cast<uint32_t>(record->frames.size() / 2)};
+    if (!MixerPlay(lib.mix.now, channel, sound)) {
+        return -1;
+    }
+    Changed();
+    return channel;
+}
+
+uint8_t FSOUND_Stream_Stop(FSOUND_STREAM* stream) {
+    const StreamRecord* record = FindStream(stream);
+    if (record == nullptr) {
+        return 0;
+    }
+    Sync();
+    MixerStopSound(lib.mix.now, record->serial);
+    Changed();
+    return 1;
+}
+
+uint8_t FSOUND_StopSound(int32_t channel) {
+    if (!lib.running) {
+        return 0;
+    }
+    Sync();
+    if (!MixerStopChannel(lib.mix.now, channel)) {
+        return 0;
+    }
+    Changed();
+    return 1;
+}
+
+uint8_t FSOUND_SetVolume(int32_t channel, int32_t volume) {
+    if (!lib.running) {
+        return 0;
+    }
+    Sync();
+    if (!MixerSetVolume(lib.mix.now, channel, volume)) {
+        return 0;
+    }
+    Changed();
+    return 1;
+}
+
+uint8_t FSOUND_IsPlaying(int32_t channel) {
+    if (!lib.running) {
+        return 0;
+    }
+    Sync();
+    return MixerIsPlaying(lib.mix.now, channel) ? 1 : 0;
+}
+
+uint8_t FSOUND_Stream_Close(FSOUND_STREAM* stream) {
+    StreamRecord* record = FindStream(stream);
+    if (record == nullptr) {
+        return 0;
+    }
+    Forget(record->serial);
+    ReleaseStream(*record);
+    return 1;
+}
+
+void FSOUND_Close() {
+    if (!lib.running) {
+        return;
+    }
+    fsound_web_stop();
+    for (StreamRecord& record : lib.streams) {
+        ReleaseStream(record);
+    }
+    TimedMixReset(lib.mix, 0, 0, 0);
+    lib.running = false;
+    lib.outputReady = false;
+}
+
+void SoundSetOutputMuted(bool muted) {
+    // Kept across Init and Close.
+    lib.outputMuted = muted;
+    if (lib.running && lib.mix.muted != muted) {
+        Sync();
+        lib.mix.muted = muted;
+        Changed();
+    }
+}
+
+bool SoundOutputMuted() {
+    return lib.outputMuted;
+}
