@@ -56,6 +56,12 @@ void StageClearTick() {
     }
 }
 
+void RaiseHighScore() {
+    if (game.score > game.highScore) {
+        game.highScore = game.score;
+    }
+}
+
 void GameOverTick() {
     if (LowTimeLoopPlaying()) {
         StopLowTimeLoop();
@@ -73,9 +79,7 @@ void GameOverTick() {
     std::snprintf(lineText, sizeof lineText, "Your score : %u", game.score);
     DrawText(lineText, kWhite, ScreenAt(60, 160));
     if (n > kGameOverFrames) {
-        if (game.score > game.highScore) {
-            game.highScore = game.score;
-        }
+        RaiseHighScore();
         StopTune(TUNE_GAME_OVER);
         SaveHighScore();
         ResetToTitle();

@@ -1,5 +1,6 @@
 #include "shell/game.h"
 
+#include "play/stage_end.h"
 #include "play/swap.h"
 #include "render/framebuffer.h"
 #include "rules/cards.h"
@@ -52,12 +53,20 @@ void GameCommandNew() {
     if (!gameReady) {
         return;
     }
+    // A game over cut short still keeps the record it may have made.
+    if ((game.flags & PF_TIME_UP) != 0) {
+        RaiseHighScore();
+        SaveHighScore();
+    }
     ResetToTitle();
     StartGame();
 }
 
 void GameShutdown() {
     if (gameReady) {
+        if ((game.flags & PF_TIME_UP) != 0) {
+            RaiseHighScore();
+        }
         SaveHighScore();
         KillTimer(game.window, FRAME_TIMER_ID);
     }

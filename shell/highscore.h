@@ -10,14 +10,20 @@ inline constexpr uint32_t DEFAULT_HIGH_SCORE = 100;
 inline constexpr const char* HIGH_SCORE_FILE = "tindara.dat";
 
 // Fills game.highScore from the file, or DEFAULT_HIGH_SCORE when there is no
-// valid file (missing, short, or with a check word that does not match).
+// valid file (missing, short, with a check word that does not match, or not a
+// regular file). A file that is there but cannot be read is said on stderr.
 void LoadHighScore();
 
 // The score held by the first bytes of a best-score file: true with *score
 // set when there are at least 8 bytes and the check word matches.
 bool DecodeHighScore(const uint8_t* bytes, size_t count, uint32_t* score);
 
-// Writes game.highScore. The new file is written beside the old one and then
-// renamed over it, so a failed or interrupted save leaves the old file whole.
-// Failures are silent.
+// Writes game.highScore. The new file is made fresh beside the old one, never
+// through a link, and renamed over it, so a failed or interrupted save leaves
+// the old file whole; a folder that takes no new file has the 8 bytes written
+// over the old ones instead. Before that the file is read again: a higher
+// valid score there (another copy's) is kept and taken into game.highScore.
+// The file is not written when it is not a regular file, nor when it cannot
+// be read and game.highScore has not been raised since it was loaded. Each
+// kind of failure is said once on stderr; a missing folder is skipped silently.
 void SaveHighScore();

@@ -48,5 +48,6 @@ void KillTimer(HostWindow window, uint32_t id);
 
 // The folder, without a trailing separator, that holds the best-score file;
 // it exists when the host returns it. Called by LoadHighScore and
-// SaveHighScore. An empty string means the working directory.
+// SaveHighScore. An empty string means the working directory; nullptr means
+// there is no folder to keep it in (the default best score, nothing saved).
 const char* HostDataDirectory();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "play/stage_end.h"
+#include "shell/game.h"
 #include "shell/highscore.h"
 #include "sound/bank.h"
 #include "tests/fakehost/fake_host.h"
@@ -106,6 +108,61 @@ TEST_F(StageEnd, BestScoreComparisonIsUnsigned) {
     game.flags |= PF_TIME_UP;
     RunFrames(401);
     EXPECT_EQ(game.highScore, 0x80000000u);
+}
+
+TEST_F(StageEnd, GameOverCutShortByNewOrShutdownStillKeepsTheRecord) {
+    // New or Exit at any moment of the game over does what its last frame
+    // would have done for the best score, unsigned comparison included.
+    struct Case {
+        uint32_t highScore;
+        uint32_t score;
+        int framesRun;
+        bool byNew;
+        uint32_t kept;
+    };
+    const Case cases[] = {
+        {500, 501, 0, true, 501},
+        {500, 501, 200, true, 501},
+        {500, 501, 400, false, 501},
+        {500, 499, 200, true, 500},
+        {0x7FFFFFFFu, 0x80000000u, 10, false, 0x80000000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.score) + (c.byNew ? " by New" : " by shutdown") + " after " +
+                     std::to_string(c.framesRun));
+        StartQuietPlay();
+        std::filesystem::remove(std::string(FakeHostDataDirectory()) + "/tindara.dat");
+        game.highScore = c.highScore;
+        game.score = c.score;
+        game.timeLeft = 0;
+        game.flags |= PF_TIME_UP;
+        RunFrames(c.framesRun);
+        ASSERT_NE(game.flags & PF_TIME_UP, 0u);
+        if (c.byNew) {
+            GameCommandNew();
+            EXPECT_EQ(game.score, 0u) << "a fresh game";
+            EXPECT_EQ(game.flags & (PF_TIME_UP | PF_TITLE), 0u);
+        } else {
+            GameShutdown();
+        }
+        EXPECT_EQ(game.highScore, c.kept);
+        const auto file = ScoreFile();
+        ASSERT_EQ(file.size(), 8u);
+        EXPECT_EQ(static_cast<uint32_t>(file[0] | file[1] << 8 | file[2] << 16) | uint32_t{file[3]} << 24,
+                  c.kept);
+        if (!c.byNew) {
+            SetUp();
+        }
+    }
+}
+
+TEST_F(StageEnd, NewDuringPlayLeavesTheBestScoreAlone) {
+    StartQuietPlay();
+    game.highScore = 500;
+    game.score = 900;
+    GameCommandNew();
+    EXPECT_EQ(game.highScore, 500u);
+    EXPECT_TRUE(ScoreFile().empty());
 }
 
 TEST_F(StageEnd, GameOverFreezesARefillInProgress) {
