@@ -87,6 +87,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"tick 4294967296\n", 1, "tick needs"}, BadScript{"tick 1 2\n", 1, "tick needs"},
         BadScript{"tick 1\ntick 2\n", 2, "second tick"}));
 
+TEST(HeadlessScript, AScriptPastItsBoundsIsRefusedAtTheFirstLineTooMany) {
+    InputScript script;
+    ScriptError error;
+    // Blank lines and comments count: an endless file of them is no script.
+    std::string text(SCRIPT_MAX_LINES, '\n');
+    ASSERT_TRUE(ParseInputScript(text, &script, &error)) << error.message;
+    text += "5 new\n";
+    EXPECT_FALSE(ParseInputScript(text, &script, &error));
+    EXPECT_EQ(error.line, SCRIPT_MAX_LINES + 1);
+    EXPECT_NE(error.message.find("at most 4000000 lines"), std::string::npos) << error.message;
+
+    std::string large(SCRIPT_MAX_BYTES + 1, ' ');
+    EXPECT_FALSE(ParseInputScript(large, &script, &error));
+    EXPECT_EQ(error.line, 0);
+    EXPECT_NE(error.message.find("at most 64 MiB"), std::string::npos) << error.message;
+}
+
 TEST(HeadlessScript, WrittenLinesReadBackAsTheSameEvents) {
     const std::vector<InputEvent> events = {Event(0, InputKind::New),
                                             Event(7, InputKind::Down, 0, 65535),

@@ -7,6 +7,9 @@
 
 namespace {
 
+static_assert(HEADLESS_MAX_FRAMES == 10000000 && HEADLESS_MAX_LISTED_FRAMES == 100000,
+              "the messages below give the numbers");
+
 template <typename T>
 bool ParseUnsigned(std::string_view text, T max, T* value) {
     if (text.empty() || text[0] < '0' || text[0] > '9') {
@@ -22,9 +25,11 @@ bool ParseUnsigned(std::string_view text, T max, T* value) {
     return true;
 }
 
-// "12,40-45,300": single frames and inclusive ranges.
+// "12,40-45,300": single frames and inclusive ranges, frames below
+// HEADLESS_MAX_FRAMES, at most HEADLESS_MAX_LISTED_FRAMES of them (a repeat
+// counts again, so the list never grows past that).
 bool ParseFrameList(std::string_view text, std::vector<uint32_t>* frames) {
-    constexpr uint32_t kMaxRange = 100000;
+    constexpr uint32_t kLastFrame = HEADLESS_MAX_FRAMES - 1;
     while (!text.empty()) {
         const size_t comma = text.find(',');
         const std::string_view item = text.substr(0, comma);
@@ -33,13 +38,16 @@ bool ParseFrameList(std::string_view text, std::vector<uint32_t>* frames) {
         uint32_t first = 0;
         uint32_t last = 0;
         if (dash == std::string_view::npos) {
-            if (!ParseUnsigned<uint32_t>(item, UINT32_MAX, &first)) {
+            if (!ParseUnsigned<uint32_t>(item, kLastFrame, &first)) {
                 return false;
             }
             last = first;
-        } else if (!ParseUnsigned<uint32_t>(item.substr(0, dash), UINT32_MAX, &first) ||
-                   !ParseUnsigned<uint32_t>(item.substr(dash + 1), UINT32_MAX, &last) ||
-                   last < first || last - first > kMaxRange) {
+        } else if (!ParseUnsigned<uint32_t>(item.substr(0, dash), kLastFrame, &first) ||
+                   !ParseUnsigned<uint32_t>(item.substr(dash + 1), kLastFrame, &last) ||
+                   last < first) {
+            return false;
+        }
+        if (last - first >= HEADLESS_MAX_LISTED_FRAMES - frames->size()) {
             return false;
         }
         for (uint64_t f = first; f <= last; ++f) {
@@ -58,7 +66,8 @@ bool ParseFrameList(std::string_view text, std::vector<uint32_t>* frames) {
 
 const char* HeadlessUsage() {
     return "usage: tindara-headless [options]\n"
-           "  --frames N            run N frames (default: to the script's last event, or 3600)\n"
+           "  --frames N            run N frames, at most 10000000 (default: to the script's last\n"
+           "                        event, or 3600)\n"
            "  --input FILE          play the input script FILE (see shell/headless/README.md)\n"
            "  --autoplay SEED       let the autoplayer play, seeded with SEED\n"
            "  --tick N              millisecond tick at start-up (default: the script's, or 0;\n"
@@ -97,8 +106,8 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* op
         } else if (arg == "--frames") {
             if (!value(1))
                 return false;
-            if (!ParseUnsigned<uint32_t>(argv[++i], UINT32_MAX, &parsed.frames)) {
-                return bad("not a frame count");
+            if (!ParseUnsigned<uint32_t>(argv[++i], HEADLESS_MAX_FRAMES, &parsed.frames)) {
+                return bad("not a frame count (0..10000000)");
             }
             parsed.framesGiven = true;
         } else if (arg == "--input") {
@@ -136,7 +145,8 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* op
                 return false;
             parsed.pngFrames.clear();
             if (!ParseFrameList(argv[i + 1], &parsed.pngFrames)) {
-                return bad("frames are a list like 10,200-210");
+                return bad("frames are a list like 10,200-210 of at most 100000 frames below "
+                           "10000000");
             }
             parsed.pngDirectory = argv[i + 2];
             i += 2;
@@ -153,7 +163,8 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* op
                 return false;
             std::vector<uint32_t> frames;
             if (!ParseFrameList(argv[++i], &frames)) {
-                return bad("frames are a range like 480-520");
+                return bad("frames are a range like 480-520 of at most 100000 frames below "
+                           "10000000");
             }
             parsed.traceFirst = frames.front();
             parsed.traceLast = frames.back();

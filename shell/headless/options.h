@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+// The longest run (about 44 hours of play at 16 ms a frame): frame counts go
+// up to it and frame numbers below it, so that counting never wraps.
+inline constexpr uint32_t HEADLESS_MAX_FRAMES = 10000000;
+// The most frames --png and --trace list.
+inline constexpr size_t HEADLESS_MAX_LISTED_FRAMES = 100000;
+
 struct HeadlessOptions {
     uint32_t frames = 0;
     bool framesGiven = false;

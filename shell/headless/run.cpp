@@ -1,14 +1,16 @@
 #include "shell/headless/run.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "rules/state.h"
@@ -33,16 +35,46 @@ std::array<char, 1 << 16> recordBuffer;
 struct Outputs {
     FILE* digest = nullptr;
     FILE* record = nullptr;
+    bool failed = false;  // a write of either went wrong
 };
 
-bool ReadFile(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+// A script: a readable regular file (not a folder, FIFO or device, which
+// would read as nothing or never end) of at most SCRIPT_MAX_BYTES.
+bool ReadScript(const std::string& path, std::string* text, std::string* why) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *why = std::strerror(errno);
         return false;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    *text = all.str();
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *why = "not a regular file";
+        close(fd);
+        return false;
+    }
+    text->clear();
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            *why = std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        if (text->size() + static_cast<size_t>(n) > SCRIPT_MAX_BYTES) {
+            *why = "larger than " + std::to_string(SCRIPT_MAX_BYTES >> 20) + " MiB";
+            close(fd);
+            return false;
+        }
+        text->append(chunk, static_cast<size_t>(n));
+    }
+    close(fd);
     return true;
 }
 
@@ -103,13 +135,15 @@ uint32_t StartTick(const HeadlessOptions& options, const InputScript& script) {
     return 0;
 }
 
-void Record(const Outputs& outputs, const InputEvent& event) {
-    if (outputs.record == nullptr) {
+// Every write is checked (a full disk must not pass for a finished run);
+// the flush at the close is checked in CloseOutputs.
+void Record(Outputs* outputs, const InputEvent& event) {
+    if (outputs->record == nullptr) {
         return;
     }
     char line[64];
-    if (FormatInputEvent(event, line, sizeof line) > 0) {
-        std::fputs(line, outputs.record);
+    if (FormatInputEvent(event, line, sizeof line) > 0 && std::fputs(line, outputs->record) < 0) {
+        outputs->failed = true;
     }
 }
 
@@ -219,10 +253,11 @@ void Trace(uint32_t frame) {
                  game.score);
 }
 
-void WriteDigest(const Outputs& outputs, uint32_t frame) {
-    if (outputs.digest != nullptr) {
-        std::fprintf(outputs.digest, "%" PRIu32 " %016" PRIx64 " %016" PRIx64 " %" PRIu32 "\n",
-                     frame, HashGameState(game), headless.frameHash, headless.framePresents);
+void WriteDigest(Outputs* outputs, uint32_t frame) {
+    if (outputs->digest != nullptr &&
+        std::fprintf(outputs->digest, "%" PRIu32 " %016" PRIx64 " %016" PRIx64 " %" PRIu32 "\n",
+                     frame, HashGameState(game), headless.frameHash, headless.framePresents) < 0) {
+        outputs->failed = true;
     }
 }
 
@@ -234,14 +269,17 @@ bool WritePng(const HeadlessOptions& options, uint32_t frame) {
                           headless.presented.data(), options.scale);
 }
 
-void CloseOutputs(Outputs* outputs) {
-    if (outputs->digest != nullptr) {
-        std::fclose(outputs->digest);
-    }
-    if (outputs->record != nullptr) {
-        std::fclose(outputs->record);
+// False when any write, the last flush or the close failed.
+bool CloseOutputs(Outputs* outputs) {
+    bool ok = !outputs->failed;
+    for (FILE* file : {outputs->digest, outputs->record}) {
+        if (file != nullptr) {
+            ok = std::ferror(file) == 0 && ok;
+            ok = std::fclose(file) == 0 && ok;
+        }
     }
     *outputs = Outputs{};
+    return ok;
 }
 
 // A data folder made for this run goes again with everything in it.
@@ -262,14 +300,22 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
     InputScript script;
     if (!options.inputPath.empty()) {
         std::string text;
-        if (!ReadFile(options.inputPath, &text)) {
-            std::fprintf(stderr, "tindara-headless: cannot read %s\n", options.inputPath.c_str());
+        std::string why;
+        if (!ReadScript(options.inputPath, &text, &why)) {
+            std::fprintf(stderr, "tindara-headless: cannot read %s: %s\n", options.inputPath.c_str(),
+                         why.c_str());
             return 2;
         }
         ScriptError error;
         if (!ParseInputScript(text, &script, &error)) {
             std::fprintf(stderr, "%s:%d: %s\n", options.inputPath.c_str(), error.line,
                          error.message.c_str());
+            return 2;
+        }
+        if (!script.events.empty() && script.events.back().frame >= HEADLESS_MAX_FRAMES) {
+            std::fprintf(stderr, "%s: frame %" PRIu32 " is past the last a run has (%" PRIu32 ")\n",
+                         options.inputPath.c_str(), script.events.back().frame,
+                         HEADLESS_MAX_FRAMES - 1);
             return 2;
         }
     }
@@ -306,9 +352,10 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
     }
 
     const uint32_t tick = StartTick(options, script);
-    if (outputs.record != nullptr) {
+    if (outputs.record != nullptr &&
         std::fprintf(outputs.record, "# tindara-headless input recording\ntick %" PRIu32 "\n",
-                     tick);
+                     tick) < 0) {
+        outputs.failed = true;
     }
     HeadlessReset(tick);
     headless.hashPresents = outputs.digest != nullptr;
@@ -332,6 +379,7 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
     size_t nextScripted = 0;
     std::array<InputEvent, kMaxEventsPerFrame> autoEvents;
     auto pngAt = options.pngFrames.begin();
+    bool picturesFailed = false;
     bool running = true;
     for (uint32_t frame = 0; frame < frames && running; ++frame) {
         HeadlessBeginFrame();
@@ -357,7 +405,7 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
             eventCount = nextScripted - first;
         }
         for (size_t i = 0; i < eventCount && running; ++i) {
-            Record(outputs, events[i]);
+            Record(&outputs, events[i]);
             if (events[i].kind == InputKind::New) {
                 Note(options.log, frame, "new game");
             }
@@ -375,7 +423,7 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
         if (frame >= options.traceFirst && frame <= options.traceLast) {
             Trace(frame);
         }
-        WriteDigest(outputs, frame);
+        WriteDigest(&outputs, frame);
         while (pngAt != options.pngFrames.end() && *pngAt < frame) {
             ++pngAt;
         }
@@ -384,6 +432,7 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
                 std::fprintf(stderr,
                              "tindara-headless: cannot write the picture of frame %" PRIu32 "\n",
                              frame);
+                picturesFailed = true;
             }
         }
         if (hooks.afterFrame != nullptr) {
@@ -401,9 +450,7 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
         stats->autoDragSwaps = player.dragSwaps;
         stats->autoStrayTaps = player.strayTaps;
     }
-    const bool outputsOk = (outputs.digest == nullptr || std::ferror(outputs.digest) == 0) &&
-                           (outputs.record == nullptr || std::ferror(outputs.record) == 0);
-    CloseOutputs(&outputs);
+    const bool outputsOk = CloseOutputs(&outputs) && !picturesFailed;
     RemoveFreshDataDirectory(freshDataDirectory);
     if (!outputsOk) {
         std::fprintf(stderr, "tindara-headless: writing an output file failed\n");

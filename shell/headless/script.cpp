@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -94,10 +95,17 @@ const char* InputKindName(InputKind kind) {
 }
 
 bool ParseInputScript(std::string_view text, InputScript* script, ScriptError* error) {
+    if (text.size() > SCRIPT_MAX_BYTES) {
+        return Fail(error, 0, "a script is at most " + std::to_string(SCRIPT_MAX_BYTES >> 20) + " MiB");
+    }
     InputScript parsed;
     int lineNumber = 0;
     size_t position = 0;
     while (position < text.size()) {
+        if (lineNumber == SCRIPT_MAX_LINES) {
+            return Fail(error, lineNumber + 1,
+                        "a script is at most " + std::to_string(SCRIPT_MAX_LINES) + " lines");
+        }
         size_t end = text.find('\n', position);
         if (end == std::string_view::npos) {
             end = text.size();

@@ -30,6 +30,12 @@ struct InputEvent {
     uint16_t y;
 };
 
+// Bounds of a script, so that a huge or endless file is a clear error rather
+// than a run out of memory: its size in bytes and its lines, comments and
+// blank ones included.
+inline constexpr size_t SCRIPT_MAX_BYTES = size_t{64} << 20;
+inline constexpr int SCRIPT_MAX_LINES = 4000000;
+
 struct InputScript {
     bool hasTick = false;
     uint32_t tick = 0;
@@ -41,7 +47,8 @@ struct ScriptError {
     std::string message;
 };
 
-// Parses a whole script. On a fault returns false with the first bad line.
+// Parses a whole script. On a fault returns false with the first bad line
+// (line 0 when the whole text is larger than SCRIPT_MAX_BYTES).
 bool ParseInputScript(std::string_view text, InputScript* script, ScriptError* error);
 
 // The word of an event kind as scripts spell it ("down", "new", ...).
