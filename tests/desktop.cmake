@@ -12,6 +12,7 @@ add_executable(tindara_desktop_tests
   desktop/commands_test.cpp
   desktop/single_instance_test.cpp
   desktop/launch_options_test.cpp
+  desktop/start_test.cpp
 )
 target_link_libraries(tindara_desktop_tests PRIVATE tindara_desktop_host GTest::gtest GTest::gtest_main)
 gtest_discover_tests(tindara_desktop_tests DISCOVERY_TIMEOUT 60
@@ -24,6 +25,14 @@ add_test(NAME desktop_end_to_end
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/end_to_end.sh $<TARGET_FILE:tindara>
                  ${CMAKE_CURRENT_BINARY_DIR}/desktop_end_to_end)
 set_tests_properties(desktop_end_to_end PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+
+# The program where the session is against it: a hang-up, a scale or full
+# screen too large for the display, no display at all.
+foreach(case hangup large_scale large_fullscreen no_display)
+  add_test(NAME desktop_hostile_${case}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/hostile_session.sh $<TARGET_FILE:tindara> ${case})
+  set_tests_properties(desktop_hostile_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endforeach()
 
 add_test(NAME desktop_install
          COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -71,19 +72,49 @@ int FloorDiv(int64_t a, int64_t b) {
 
 }  // namespace
 
-int DefaultScale() {
+namespace {
+
+// The largest whole scale at which the window fits display `index`; false
+// when SDL cannot tell.
+bool LargestScale(int index, int* scale) {
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-        return 2;
+    if (SDL_GetDisplayUsableBounds(index, &usable) != 0) {
+        return false;
     }
-    const int scale = std::min(usable.w / SCREEN_WIDTH,
-                               (usable.h - kDecorationAllowance) / WINDOW_CLIENT_HEIGHT);
-    return std::max(scale, 1);
+    *scale = std::max(std::min(usable.w / SCREEN_WIDTH, (usable.h - kDecorationAllowance) / WINDOW_CLIENT_HEIGHT), 1);
+    return true;
+}
+
+// A window larger than its display (too large a scale, or a window manager
+// that does not make it full screen) shrinks to the largest scale that fits.
+void FitWindowToDisplay() {
+    const int index = std::max(SDL_GetWindowDisplayIndex(display.window), 0);
+    int largest = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(display.window, &width, &height);
+    if (LargestScale(index, &largest) && (width > SCREEN_WIDTH * largest || height > WINDOW_CLIENT_HEIGHT * largest)) {
+        SDL_SetWindowSize(display.window, SCREEN_WIDTH * largest, WINDOW_CLIENT_HEIGHT * largest);
+        SDL_SetWindowPosition(display.window, SDL_WINDOWPOS_CENTERED_DISPLAY(index),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(index));
+    }
+}
+
+}  // namespace
+
+int DefaultScale() {
+    int scale = 2;
+    LargestScale(0, &scale);
+    return scale;
 }
 
 bool DisplayOpen(const char* title, int scale) {
+    int largest = 0;
     if (scale <= 0) {
         scale = DefaultScale();
+    } else if (LargestScale(0, &largest) && scale > largest) {
+        std::fprintf(stderr, "tindara: --scale %d does not fit the display; using %d\n", scale, largest);
+        scale = largest;
     }
     display.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       SCREEN_WIDTH * scale, WINDOW_CLIENT_HEIGHT * scale,
@@ -191,6 +222,9 @@ void DisplayToggleFullscreen() {
         return;
     }
     display.fullscreen = !display.fullscreen;
+    if (display.fullscreen) {
+        FitWindowToDisplay();
+    }
     SDL_SetWindowFullscreen(display.window, display.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     DisplayRefresh();
 }

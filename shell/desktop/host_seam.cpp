@@ -3,12 +3,16 @@
 #include "shell/host.h"
 
 #include <SDL.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "shell/desktop/desktop_host.h"
 #include "shell/desktop/display.h"
@@ -26,6 +30,7 @@ struct SeamState {
     bool refused;
     int presents;
     std::array<char, kPathCapacity> dataDirectory;
+    bool noDataDirectory;
 };
 
 SeamState seam{};
@@ -47,8 +52,18 @@ bool MakeDirectories(const char* path) {
         }
     }
     struct stat info {};
-    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+    if (stat(path, &info) != 0) {
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    // A folder we cannot even look into keeps no score either.
+    return access(path, X_OK) == 0;
 }
+
+bool Absolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
 }  // namespace
 
@@ -103,19 +118,58 @@ void SetTimer(HostWindow window, uint32_t id, uint32_t periodMs) {
 
 void KillTimer(HostWindow window, uint32_t id) { StopWindowTimer(window, id); }
 
-const char* HostDataDirectory() { return seam.dataDirectory.data(); }
+const char* HostDataDirectory() { return seam.noDataDirectory ? nullptr : seam.dataDirectory.data(); }
+
+void SetNoDataDirectory() {
+    seam.noDataDirectory = true;
+    seam.dataDirectory[0] = '\0';
+}
 
 bool SetDataDirectory(const char* path) {
+    seam.noDataDirectory = false;
     size_t length = std::strlen(path);
     while (length > 1 && path[length - 1] == '/') {
         --length;
     }
     if (length >= seam.dataDirectory.size()) {
+        errno = ENAMETOOLONG;
         return false;
     }
     std::memcpy(seam.dataDirectory.data(), path, length);
     seam.dataDirectory[length] = '\0';
     return length == 0 || MakeDirectories(seam.dataDirectory.data());
+}
+
+std::string DataFolderFor(const char* xdgDataHome, const char* home, const char* accountHome,
+                          std::string* note) {
+    note->clear();
+    if (Absolute(xdgDataHome)) {
+        return std::string(xdgDataHome) + "/Tindara";
+    }
+    if (xdgDataHome != nullptr && xdgDataHome[0] != '\0') {
+        *note = "XDG_DATA_HOME is not an absolute path, so it is not used";
+    }
+    if (Absolute(home)) {
+        return std::string(home) + "/.local/share/Tindara";
+    }
+    const std::string why = home == nullptr || home[0] == '\0' ? "HOME is not set"
+                                                              : "HOME is not an absolute path";
+    *note = note->empty() ? why : *note + "; " + why;
+    if (Absolute(accountHome)) {
+        return std::string(accountHome) + "/.local/share/Tindara";
+    }
+    return {};
+}
+
+std::string DefaultDataFolder(std::string* note) {
+    const char* accountHome = nullptr;
+    passwd entry{};
+    passwd* found = nullptr;
+    std::array<char, 4096> text{};
+    if (getpwuid_r(getuid(), &entry, text.data(), text.size(), &found) == 0 && found != nullptr) {
+        accountHome = found->pw_dir;
+    }
+    return DataFolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), accountHome, note);
 }
 
 void SetPixelsRefusedForTest(bool refused) { seam.refuseForTest = refused; }

@@ -1,6 +1,7 @@
 #include "shell/desktop/input.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include "shell/desktop/display.h"
 #include "shell/desktop/keyboard_cursor.h"
@@ -14,9 +15,15 @@ namespace {
 struct Pointer {
     bool fingerDown;
     SDL_FingerID finger;
+    int lastX;  // where the pen was last seen, in screen pixels
+    int lastY;
 };
 
-Pointer pointer{false, 0};
+Pointer pointer{false, 0, 0, 0};
+
+volatile sig_atomic_t hungUp = 0;
+
+void OnHangUp(int) { hungUp = 1; }
 
 // Only the dialog (when one runs) takes input; otherwise any window does.
 bool AcceptsInput(HostWindow window) {
@@ -24,8 +31,10 @@ bool AcceptsInput(HostWindow window) {
     return window != nullptr && (modal == nullptr || window == modal);
 }
 
-void PostPen(HostWindow window, uint32_t kind, int screenX, int screenY) {
-    PostMessage(window, kind, 0, PackPoint(screenX - window->rect.x, screenY - window->rect.y));
+bool PostPen(HostWindow window, uint32_t kind, int screenX, int screenY) {
+    pointer.lastX = screenX;
+    pointer.lastY = screenY;
+    return PostMessage(window, kind, 0, PackPoint(screenX - window->rect.x, screenY - window->rect.y));
 }
 
 void PenDown(int windowX, int windowY) {
@@ -40,8 +49,11 @@ void PenDown(int windowX, int windowY) {
         return;
     }
     HideKeyboardCursor();
-    SetCapture(target);
-    PostPen(target, MSG_PEN_DOWN, x, y);
+    // A press the queue cannot take (it keeps room for the release of every
+    // press it holds) never happened, rather than half happened.
+    if (PostPen(target, MSG_PEN_DOWN, x, y)) {
+        SetCapture(target);
+    }
 }
 
 void PenMove(int windowX, int windowY) {
@@ -69,6 +81,18 @@ void PenUp(int windowX, int windowY) {
     DisplayWindowToScreen(windowX, windowY, &x, &y);
     ReleaseCapture();
     PostPen(target, MSG_PEN_UP, x, y);
+}
+
+// Input the window will not hear the end of (focus gone, window hidden): the
+// game hears the release now, where the pen was last seen.
+void LetGo() {
+    const HostWindow target = GetCapture();
+    if (target == nullptr) {
+        return;
+    }
+    pointer.fingerDown = false;
+    ReleaseCapture();
+    PostPen(target, MSG_PEN_UP, pointer.lastX, pointer.lastY);
 }
 
 void FingerToWindow(const SDL_TouchFingerEvent& finger, int* x, int* y) {
@@ -108,6 +132,7 @@ void WindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
+            LetGo();
             SuspendTimers(true);
             break;
         case SDL_WINDOWEVENT_RESTORED:
@@ -124,6 +149,7 @@ void WindowEvent(const SDL_WindowEvent& event) {
             PostMessage(mainWindow, MSG_ACTIVATE, 1, 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            LetGo();
             PostMessage(mainWindow, MSG_ACTIVATE, 0, 0);
             break;
         case SDL_WINDOWEVENT_CLOSE:
@@ -200,7 +226,18 @@ void TranslateSdlEvent(const SDL_Event& event) {
     }
 }
 
+void InstallHangUpHandler() {
+    struct sigaction action {};
+    action.sa_handler = OnHangUp;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
 void PumpHostInput(uint32_t waitMs) {
+    if (hungUp != 0) {
+        hungUp = 0;
+        PostClose();
+    }
     SDL_Event event;
     bool any = false;
     while (SDL_PollEvent(&event) != 0) {

@@ -10,6 +10,11 @@ union SDL_Event;
 // program (see single_instance.h).
 void PumpHostInput(uint32_t waitMs);
 
+// The session's end (SIGHUP) closes the program as SIGTERM and SIGINT do
+// (SDL turns those into its quit event): through the close button's path,
+// which saves the best score and gives up the lock and socket.
+void InstallHangUpHandler();
+
 // One SDL event: pen messages for the window under the point (or the one
 // that holds the capture), key messages for the focus window, close,
 // activation, minimise and restore.

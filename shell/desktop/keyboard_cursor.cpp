@@ -69,8 +69,9 @@ bool HandleCursorKey(HostWindow window, int32_t key, bool repeat) {
                 if (!cursor.shown) {
                     Show();
                 }
-                PostMessage(window, MSG_PEN_DOWN, 0, CellCentre(cursor.col, cursor.row));
-                PostMessage(window, MSG_PEN_UP, 0, CellCentre(cursor.col, cursor.row));
+                if (PostMessage(window, MSG_PEN_DOWN, 0, CellCentre(cursor.col, cursor.row))) {
+                    PostMessage(window, MSG_PEN_UP, 0, CellCentre(cursor.col, cursor.row));
+                }
                 DisplayRefresh();
             }
             return true;

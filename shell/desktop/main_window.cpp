@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "render/font.h"
@@ -12,6 +14,7 @@
 #include "shell/desktop/app_icon.h"
 #include "shell/desktop/desktop_host.h"
 #include "shell/desktop/display.h"
+#include "shell/desktop/input.h"
 #include "shell/desktop/input_record.h"
 #include "shell/desktop/keyboard_cursor.h"
 #include "shell/desktop/single_instance.h"
@@ -50,6 +53,7 @@ constexpr std::array<Accelerator, 4> kAccelerators = {{
 struct Application {
     MainClass mainClass;
     bool gameInitTried;
+    int exitCode;  // of a start that ends before the loop
 };
 
 Application app{};
@@ -79,14 +83,67 @@ void UpdateWindow(HostWindow window) {
     }
 }
 
-std::string DefaultDataDirectory() {
-    char* pref = SDL_GetPrefPath("", kWindowTitle);
-    if (pref == nullptr) {
-        return {};
+// SDL's drivers that show nothing: SDL falls back to one of them when no
+// display can be reached, so they count only when asked for by name (the
+// tests run under "dummy" on purpose).
+bool ReachedADisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) {
+        return false;
     }
-    std::string path = pref;
-    SDL_free(pref);
-    return path;
+    constexpr std::array<const char*, 3> kNoScreen = {"offscreen", "dummy", "evdev"};
+    bool screenless = false;
+    for (const char* name : kNoScreen) {
+        screenless = screenless || SDL_strcasecmp(driver, name) == 0;
+    }
+    if (!screenless) {
+        return true;
+    }
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked == nullptr) {
+        asked = SDL_getenv("SDL_VIDEODRIVER");
+    }
+    // The hint may be a list, "x11,dummy".
+    std::string list = asked != nullptr ? std::string(",") + asked + "," : std::string();
+    std::string wanted = std::string(",") + driver + ",";
+    for (std::string* text : {&list, &wanted}) {
+        for (char& c : *text) {
+            c = static_cast<char>(SDL_tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return list.find(wanted) != std::string::npos;
+}
+
+// Where the best score is kept: the folder of --data-dir, which must be
+// usable (false, with the message, when it is not), or the per-user folder,
+// or none, saying so, when even that cannot be had.
+bool ChooseDataDirectory(const LaunchOptions& instance) {
+    if (!instance.dataDirectory.empty()) {
+        if (!SetDataDirectory(instance.dataDirectory.c_str())) {
+            std::fprintf(stderr, "tindara: --data-dir %s is not a usable folder: %s\n",
+                         instance.dataDirectory.c_str(), std::strerror(errno));
+            return false;
+        }
+        return true;
+    }
+    std::string note;
+    const std::string folder = DefaultDataFolder(&note);
+    if (folder.empty()) {
+        std::fprintf(stderr, "tindara: %s and the account has no home; the best score is not kept\n",
+                     note.c_str());
+        SetNoDataDirectory();
+        return true;
+    }
+    if (!SetDataDirectory(folder.c_str())) {
+        std::fprintf(stderr, "tindara: cannot use %s for the best score (%s); it is not kept\n", folder.c_str(),
+                     std::strerror(errno));
+        SetNoDataDirectory();
+        return true;
+    }
+    if (!note.empty()) {
+        std::fprintf(stderr, "tindara: %s; the best score is kept in %s\n", note.c_str(), folder.c_str());
+    }
+    return true;
 }
 
 }  // namespace
@@ -96,21 +153,41 @@ void RegisterMainClass(const LaunchOptions&, const char* className) {
 }
 
 int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
-    // Another copy of this user's runs: bring it forward instead.
-    const std::string instanceDirectory = InstanceDirectory();
-    if (ClaimSingleInstance(instanceDirectory) == INSTANCE_SECOND) {
-        SendRaiseRequest(instanceDirectory);
-        return 0;
-    }
-
-    RegisterMainClass(instance, kClassName);
+    app.exitCode = 1;
+    // No display, no copy: one that runs unseen would hold the lock and
+    // turn every later start away.
     SDL_SetHint(SDL_HINT_APP_NAME, "tindara");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "tindara: no display: %s\n", SDL_GetError());
-        ReleaseSingleInstance();
         return 0;
     }
+    if (!ReachedADisplay()) {
+        std::fprintf(stderr, "tindara: no display (SDL could only offer its \"%s\" driver, which shows nothing)\n",
+                     SDL_GetCurrentVideoDriver());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return 0;
+    }
+
+    // Another copy of this user's runs: bring it forward instead.
+    const std::string instanceDirectory = InstanceDirectory();
+    if (ClaimSingleInstance(instanceDirectory) == INSTANCE_SECOND) {
+        if (SendRaiseRequest(instanceDirectory)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            app.exitCode = 0;
+            return 0;
+        }
+        std::fprintf(stderr, "tindara: the copy that holds %s/tindara.lock does not answer; starting anyway\n",
+                     instanceDirectory.c_str());
+    }
+    if (!ChooseDataDirectory(instance)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        ReleaseSingleInstance();
+        app.exitCode = 2;
+        return 0;
+    }
+
+    RegisterMainClass(instance, kClassName);
     if (!DisplayOpen(kWindowTitle, instance.scale)) {
         std::fprintf(stderr, "tindara: cannot open a window: %s\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -146,13 +223,6 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
     UpdateWindow(mainWindow);
     UpdateWindow(menuBar);
 
-    const std::string dataDirectory =
-        instance.dataDirectory.empty() ? DefaultDataDirectory() : instance.dataDirectory;
-    if (!SetDataDirectory(dataDirectory.c_str())) {
-        std::fprintf(stderr, "tindara: cannot use %s for the best score; using the working folder\n",
-                     dataDirectory.c_str());
-        SetDataDirectory("");
-    }
     if (!instance.recordPath.empty() && !OpenInputRecord(instance.recordPath.c_str())) {
         std::fprintf(stderr, "tindara: cannot write %s\n", instance.recordPath.c_str());
     }
@@ -264,6 +334,8 @@ bool TranslateAccelerator(HostWindow window, const Message& message) {
     return false;
 }
 
+int StartExitCode() { return app.exitCode; }
+
 const char* StartFailureText() {
     if (!app.gameInitTried || GameReady()) {
         return nullptr;
@@ -284,8 +356,9 @@ void CloseDesktop() {
 }
 
 int WinMain(const LaunchOptions& options) {
+    InstallHangUpHandler();
     if (CreateMainWindow(options, 1) == 0) {
-        return 0;
+        return StartExitCode();
     }
     Message message{};
     while (GetMessage(&message)) {

@@ -31,11 +31,16 @@ struct MainClass {
 };
 void RegisterMainClass(const LaunchOptions& instance, const char* className);
 
-// Makes sure this is the only copy (else raises the other and returns 0),
-// opens the SDL window, creates the main window and its bar, paints once and
-// starts the game (whose failure leaves the window up, saying so). 1 when
-// the program goes on into its message loop.
+// Makes sure there is a display (else says so and returns 0), that this is
+// the only copy (else raises the other and returns 0; a copy that does not
+// answer is said and run beside), that the data folder is usable, opens the
+// SDL window, creates the main window and its bar, paints once and starts the
+// game (whose failure leaves the window up, saying so). 1 when the program
+// goes on into its message loop.
 int CreateMainWindow(const LaunchOptions& instance, int showCommand);
+// The exit code of a start that returned 0: 0 when another copy was raised,
+// 1 without a display or window, 2 for a --data-dir that is not a usable folder.
+int StartExitCode();
 
 intptr_t MainWindowProc(HostWindow window, uint32_t kind, uintptr_t wParam, intptr_t lParam);
 

@@ -1,7 +1,9 @@
 // One running copy per user. The first start holds a lock file and listens on
-// a Unix socket beside it, in the user's runtime folder ($XDG_RUNTIME_DIR, or
-// a folder of mode 0700 under /tmp); a second start finds the lock taken,
-// asks the first over the socket to come to the front, and ends.
+// a Unix socket beside it, in the user's runtime folder ($XDG_RUNTIME_DIR when
+// it is the user's own and private, else a folder of mode 0700 under /tmp); a
+// second start finds the lock taken, asks the first over the socket to come
+// to the front, and ends. Neither ever waits on the other for long: a first
+// copy that does not answer lets the second run on its own.
 #pragma once
 
 #include <string>
@@ -16,10 +18,13 @@ enum InstanceClaim {
 std::string InstanceDirectory();
 
 InstanceClaim ClaimSingleInstance(const std::string& directory);
-// From a second start: asks the first to come forward. True when it was heard.
+// From a second start: asks the first to come forward. True when it was heard
+// by a copy of this user's; false after about a second without an answer.
 bool SendRaiseRequest(const std::string& directory);
-// From the first: answers waiting connections. True when one of them was a
-// well-formed request from this user (anything else is dropped unread).
+// From the first, on the game thread: takes what clients have sent so far,
+// never waiting for more. True when one of them completed a well-formed
+// request from this user; clients of other users are dropped unread, and one
+// that has not finished within half a second is dropped.
 bool PollRaiseRequest();
 // Gives up the lock and removes the socket.
 void ReleaseSingleInstance();

@@ -27,6 +27,7 @@ struct WindowSystem {
     std::array<Message, kQueueCapacity> queue;
     int head;
     int count;
+    int pressesHeld;  // pen downs queued or delivered whose up is not yet queued
     bool quitPosted;
     int quitCode;
     std::array<Timer, kTimerSlots> timers;
@@ -200,8 +201,27 @@ intptr_t DefWindowProc(HostWindow window, uint32_t kind, uintptr_t, intptr_t) {
 // --- messages ------------------------------------------------------------------
 
 bool PostMessage(HostWindow window, uint32_t kind, uintptr_t wParam, intptr_t lParam) {
-    if (ws.count == kQueueCapacity) {
+    // A burst of moves is one move to the last point: the game only keeps
+    // the latest point anyway, and the queue stays free for what counts.
+    if (kind == MSG_PEN_MOVE && ws.count > 0) {
+        Message& last = ws.queue[(ws.head + ws.count - 1) % kQueueCapacity];
+        if (last.kind == MSG_PEN_MOVE && last.window == window) {
+            last.wParam = wParam;
+            last.lParam = lParam;
+            return true;
+        }
+    }
+    // A press and a release are never lost: each press held keeps a slot for
+    // its release, and a press is refused unless its release will fit.
+    const int free = kQueueCapacity - ws.count;
+    const int needed = kind == MSG_PEN_UP ? 1 : kind == MSG_PEN_DOWN ? ws.pressesHeld + 2 : ws.pressesHeld + 1;
+    if (free < needed) {
         return false;
+    }
+    if (kind == MSG_PEN_DOWN) {
+        ++ws.pressesHeld;
+    } else if (kind == MSG_PEN_UP && ws.pressesHeld > 0) {
+        --ws.pressesHeld;
     }
     ws.queue[(ws.head + ws.count) % kQueueCapacity] = Message{window, kind, wParam, lParam};
     ++ws.count;

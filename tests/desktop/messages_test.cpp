@@ -97,6 +97,55 @@ TEST_F(Messages, StylusUpOnlyClearsPenDown) {
     EXPECT_EQ(game.penY, before.penY);
 }
 
+TEST_F(Messages, AFloodOfMovesNeverCostsTheRelease) {
+    // One press, more moves in one go than the queue holds, one release.
+    StartPlaying();
+    PushMouseButton(true, 52, 70);
+    for (int i = 0; i < 2000; ++i) {
+        PushMouseMove(52 + i % 40, 70 + i % 30);
+    }
+    PushMouseMove(61, 75);
+    PushMouseButton(false, 61, 75);
+    Pump();
+    EXPECT_EQ(game.penDown, 0) << "the release was dropped";
+    EXPECT_EQ(game.penX, 61) << "the last move is the one the game keeps";
+    EXPECT_EQ(game.penY, 75);
+    // Hovering afterwards drags nothing.
+    RunFrames(2);
+    const uint32_t flags = game.flags;
+    PushMouseMove(100, 100);
+    Pump();
+    EXPECT_EQ(game.flags & PF_DRAG, flags & PF_DRAG);
+}
+
+TEST_F(Messages, InputThatGoesAwayMidPressReleasesThePen) {
+    for (const uint8_t lost : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED}) {
+        SCOPED_TRACE(static_cast<int>(lost));
+        StartPlaying();
+        PushMouseButton(true, 52, 70);
+        Pump();
+        ASSERT_EQ(game.penDown, 1);
+        PushWindowEvent(lost);
+        Pump();
+        EXPECT_EQ(game.penDown, 0);
+        // The release SDL may still deliver later finds nothing to let go of.
+        PushMouseButton(false, 60, 80);
+        PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        Pump();
+        EXPECT_EQ(game.penDown, 0);
+        // And a fresh press works as ever.
+        PushMouseButton(true, 52, 70);
+        Pump();
+        EXPECT_EQ(game.penDown, 1);
+        PushMouseButton(false, 52, 70);
+        Pump();
+        Finish();
+        started = false;
+        finished = false;
+    }
+}
+
 TEST_F(Messages, AHeldStylusFollowsTheGameOffItsArea) {
     StartPlaying();
     PushMouseButton(true, 30, 250);

@@ -2,15 +2,20 @@
 // first copy refuses to act on.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "rules/state.h"
 #include "shell/desktop/display.h"
@@ -117,7 +122,8 @@ TEST_F(SingleInstance, ARequestFromAnotherUserIsRefused) {
         if (setgid(65534) != 0 || setuid(65534) != 0) {
             _exit(3);
         }
-        _exit(SendRaiseRequest(runtimeDirectory) ? 0 : 4);
+        // Sent by hand: SendRaiseRequest itself speaks only to a copy of its own user's.
+        _exit(Send(RAISE_REQUEST, std::strlen(RAISE_REQUEST)) ? 0 : 4);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -125,6 +131,163 @@ TEST_F(SingleInstance, ARequestFromAnotherUserIsRefused) {
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the other user's request did not get through to be refused";
     Pump();
     EXPECT_EQ(DisplayRaiseCount(), raises);
+}
+
+// Runs `body` in a child that must end within `seconds`; its exit code, or
+// -1 when it did not end by itself.
+int InChild(const std::function<int()>& body, unsigned seconds = 10) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(seconds);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int Listen(const std::string& path, int backlog) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, backlog) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int ConnectTo(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SendOn(int fd, const char* text) {
+    return send(fd, text, std::strlen(text), MSG_NOSIGNAL) == static_cast<ssize_t>(std::strlen(text));
+}
+
+TEST_F(SingleInstance, ARuntimeFolderOthersMayWriteInIsNotUsed) {
+    for (const mode_t mode : {0777, 01777, 0770, 0705}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(chmod(runtimeDirectory.c_str(), mode), 0);
+        const std::string folder = InstanceDirectory();
+        EXPECT_NE(folder, runtimeDirectory);
+        if (!folder.empty()) {
+            struct stat info {};
+            ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 077, 0u);
+            EXPECT_EQ(info.st_uid, getuid());
+        }
+    }
+    ASSERT_EQ(chmod(runtimeDirectory.c_str(), 0700), 0);
+    EXPECT_EQ(InstanceDirectory(), runtimeDirectory);
+}
+
+TEST_F(SingleInstance, AnotherUsersLockAndListenerAreNotTrusted) {
+    if (getuid() != 0) {
+        GTEST_SKIP() << "needs root to act as another user";
+    }
+    // Another user got in first: made tindara.lock, holds it, and listens on
+    // tindara.socket, counting what it hears.
+    ASSERT_EQ(chmod(runtimeDirectory.c_str(), 0777), 0);
+    int ready[2];
+    int heard[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(heard), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) {
+            _exit(3);
+        }
+        const int lock = open((runtimeDirectory + "/tindara.lock").c_str(), O_RDWR | O_CREAT, 0666);
+        const int listener = Listen(SocketPath(), 8);
+        if (lock < 0 || flock(lock, LOCK_EX) != 0 || listener < 0) {
+            _exit(4);
+        }
+        chmod(SocketPath().c_str(), 0777);
+        (void)!write(ready[1], "r", 1);
+        alarm(10);
+        char byte = 0;
+        for (;;) {
+            const int client = accept(listener, nullptr, nullptr);
+            const ssize_t n = read(client, &byte, 1);
+            (void)!write(heard[1], n > 0 ? "y" : "n", 1);
+            close(client);
+        }
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(chmod(runtimeDirectory.c_str(), 0700), 0);
+    EXPECT_NE(ClaimSingleInstance(runtimeDirectory), INSTANCE_SECOND) << "another user's lock turned us away";
+    ReleaseSingleInstance();
+    EXPECT_FALSE(SendRaiseRequest(runtimeDirectory)) << "the request went to another user";
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    close(heard[1]);
+    std::string told;
+    while (read(heard[0], &byte, 1) == 1) {
+        told += byte;
+    }
+    EXPECT_EQ(told.find('y'), std::string::npos) << "the other user heard: " << told;
+}
+
+TEST_F(SingleInstance, AStalledFirstCopyDoesNotHangALaterStart) {
+    // The first copy holds the lock, but is stopped: its socket's backlog is
+    // full and nobody takes a call.
+    const int lock = open((runtimeDirectory + "/tindara.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    const int listener = Listen(SocketPath(), 0);
+    ASSERT_GE(listener, 0);
+    std::vector<int> waiting;
+    for (int fd = ConnectTo(SocketPath()); fd >= 0 && waiting.size() < 64; fd = ConnectTo(SocketPath())) {
+        waiting.push_back(fd);
+    }
+    testing::internal::CaptureStderr();
+    const int code = InChild([this] { return CreateMainWindow(options, 1) == 1 ? 0 : 1; });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0) << "the start did not go on by itself";
+    EXPECT_NE(said.find("does not answer"), std::string::npos) << said;
+    for (int fd : waiting) {
+        close(fd);
+    }
+    close(listener);
+    close(lock);
+}
+
+TEST_F(SingleInstance, AClientIsNeverWaitedOnAndDroppedWhenItDawdles) {
+    Start();
+    const int raises = DisplayRaiseCount();
+    // Connected, silent: the frames go on, and the request may still come.
+    const int slow = ConnectTo(SocketPath());
+    ASSERT_GE(slow, 0);
+    Pump();
+    EXPECT_EQ(DisplayRaiseCount(), raises);
+    ASSERT_TRUE(SendOn(slow, RAISE_REQUEST));
+    close(slow);
+    Pump();
+    EXPECT_EQ(DisplayRaiseCount(), raises + 1) << "a request that came a frame late was lost";
+
+    // One that dawdles past its time is dropped: what it sends after is not heard.
+    const int late = ConnectTo(SocketPath());
+    ASSERT_GE(late, 0);
+    Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    Pump();
+    SendOn(late, RAISE_REQUEST);
+    close(late);
+    Pump();
+    EXPECT_EQ(DisplayRaiseCount(), raises + 1);
+    ASSERT_TRUE(Send(RAISE_REQUEST, std::strlen(RAISE_REQUEST)));
+    Pump();
+    EXPECT_EQ(DisplayRaiseCount(), raises + 2);
 }
 
 TEST_F(SingleInstance, TheFallbackFolderMustBePrivate) {

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The desktop program where the session is against it, one case a run:
+#   hangup           SIGHUP (the session ending) closes it as SIGTERM does:
+#                    exit 0, the best score saved, the socket gone
+#   large_scale      a --scale too large for the display is cut down to fit,
+#                    with a word on stderr
+#   large_fullscreen --fullscreen with such a scale fits the display too
+#   no_display       no DISPLAY: "tindara: no display", exit non-zero, no lock
+#
+#   hostile_session.sh TINDARA_BINARY CASE
+#
+# Exits 77 (skipped) when Xvfb or xdotool is missing.
+set -euo pipefail
+
+binary=$1
+case=$2
+
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" > /dev/null 2>&1; then
+        echo "SKIP: $tool is not installed (Debian: xvfb xdotool)"
+        exit 77
+    fi
+done
+
+. "$(dirname "$0")/x_session.sh"
+
+fail() {
+    echo "FAIL ($case): $*" >&2
+    [ -f "$work/app.log" ] && echo "program said: $(cat "$work/app.log")" >&2
+    exit 1
+}
+
+x_session_start hostile || fail "no X display"
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
+# Waits for the program to end by itself; sets $code.
+wait_end() {
+    for _ in $(seq "$1"); do
+        kill -0 "$app_pid" 2> /dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$app_pid" 2> /dev/null; then
+        fail "still running"
+    fi
+    code=0
+    wait "$app_pid" || code=$?
+    app_pid=
+}
+
+case $case in
+hangup)
+    "$binary" --data-dir "$work/data" > "$work/app.log" 2>&1 &
+    app_pid=$!
+    x_session_wait_window 300
+    [ -n "$window" ] || fail "no window"
+    [ -S "$XDG_RUNTIME_DIR/tindara.socket" ] || fail "no socket"
+    kill -HUP "$app_pid"
+    wait_end 100
+    [ "$code" = 0 ] || fail "exit $code after SIGHUP"
+    [ "$(stat -c %s "$work/data/tindara.dat" 2> /dev/null)" = 8 ] || fail "no best-score file saved"
+    [ ! -e "$XDG_RUNTIME_DIR/tindara.socket" ] || fail "the socket was left behind"
+    ;;
+large_scale | large_fullscreen)
+    # The display is 1024 x 768: 240 x 294 at 16 times is far too large.
+    args=(--scale 16)
+    [ "$case" = large_fullscreen ] && args+=(--fullscreen)
+    "$binary" "${args[@]}" --data-dir "$work/data" > "$work/app.log" 2>&1 &
+    app_pid=$!
+    x_session_wait_window 300
+    [ -n "$window" ] || fail "no window"
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$WIDTH" -le 1024 ] && [ "$HEIGHT" -le 768 ] || fail "window is ${WIDTH}x${HEIGHT}"
+    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] ||
+        fail "window at $X,$Y (${WIDTH}x${HEIGHT}) is off the screen"
+    grep -q -- "--scale 16 does not fit the display" "$work/app.log" || fail "no word of the smaller scale"
+    ;;
+no_display)
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$binary" --data-dir "$work/data" > "$work/app.log" 2>&1 &
+    app_pid=$!
+    wait_end 100
+    [ "$code" != 0 ] || fail "exit 0 without a display"
+    grep -q "tindara: no display" "$work/app.log" || fail "did not say \"tindara: no display\""
+    [ ! -e "$XDG_RUNTIME_DIR/tindara.lock" ] && [ ! -e "$XDG_RUNTIME_DIR/tindara.socket" ] ||
+        fail "took the instance lock"
+    ;;
+*)
+    fail "unknown case"
+    ;;
+esac
+echo "PASS ($case)"
