@@ -9,6 +9,7 @@
 #include "shell/desktop/single_instance.h"
 #include "shell/desktop/window.h"
 #include "shell/game.h"
+#include "sound/fsound_output.h"
 
 namespace {
 
@@ -216,6 +217,11 @@ void TranslateSdlEvent(const SDL_Event& event) {
         case SDL_KEYDOWN:
             KeyDown(event.key);
             break;
+        case SDL_AUDIODEVICEADDED:
+            if (event.adevice.iscapture == 0) {
+                SoundOutputDeviceAdded();
+            }
+            break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
         case SDL_DISPLAYEVENT:
@@ -250,4 +256,5 @@ void PumpHostInput(uint32_t waitMs) {
     if (PollRaiseRequest()) {
         DisplayRaise();
     }
+    SoundKeepOutput();
 }

@@ -25,10 +25,15 @@
 //   1..64 channels. FSOUND_SetBufferSize takes 1..1000 ms, before FSOUND_Init
 //   only; the device buffer is the power of two of frames nearest to it.
 // - Stop and close return 1 for a live handle, 0 otherwise.
+// - FSOUND_Init tries the real device on each call and fails while it cannot
+//   be had, so that the caller's retries each try it; only the tenth failure
+//   in a row falls back to SDL's silent driver. A silent or lost output is
+//   reopened by SoundKeepOutput, with the sounds where they would have been.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -48,6 +53,15 @@ constexpr int32_t kMaxBufferMs = 1000;
 constexpr uint32_t kMinBufferFrames = 256;
 constexpr uint32_t kMaxBufferFrames = 16384;
 constexpr uint32_t kNoStream = 0;
+// Failed tries of the real device in a row before the silent driver: as many
+// as the game's start-up makes.
+constexpr int kDeviceTries = 10;
+// While silent for want of a device, the real one is tried again after this
+// long, doubling up to the longest (a device being added tries at once).
+constexpr uint32_t kFirstRetryMs = 2000;
+constexpr uint32_t kLongestRetryMs = 64000;
+// A gap longer than this is not made up for when the output is reopened.
+constexpr uint32_t kLongestCatchUpMs = 10000;
 
 struct StreamRecord {
     uint32_t serial;  // kNoStream for a free entry
@@ -62,6 +76,12 @@ struct Library {
     int32_t bufferMs = kDefaultBufferMs;
     uint32_t lastSerial = kNoStream;
     bool outputMuted = false;  // read by the callback under the device lock
+    bool silent = false;       // on SDL's silent driver for want of a device
+    int failedTries = 0;       // of the real device, in a row
+    uint32_t retryAt = 0;
+    uint32_t retryGap = kFirstRetryMs;
+    bool retrySoon = false;
+    std::atomic<uint32_t> lastMixTick{0};  // when the callback last ran
     Mixer mixer{};
     std::array<StreamRecord, kMaxStreams> streams{};
 };
@@ -118,6 +138,7 @@ struct DeviceLock {
 
 void SDLCALL MixCallback(void* /*userdata*/, Uint8* stream, int len) {
     MixerRender(lib.mixer, reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(len) / 4);
+    lib.lastMixTick.store(SDL_GetTicks(), std::memory_order_relaxed);
     if (lib.outputMuted) {
         // Muted sounds still play out in time, so the game hears them end.
         std::memset(stream, 0, static_cast<size_t>(len));
@@ -147,35 +168,104 @@ SDL_AudioDeviceID OpenDevice() {
     return SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
 }
 
-// Opens the default output of the configured driver, or else SDL's silent
-// "dummy" driver, which still runs the callback in real time.
-bool StartOutput() {
-    const bool subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    SDL_AudioDeviceID device = subsystem ? OpenDevice() : 0;
-    if (device == 0 && SDL_AudioInit("dummy") == 0) {
-        device = OpenDevice();
+// The default output of the configured driver.
+bool OpenRealOutput() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return false;
     }
+    const SDL_AudioDeviceID device = OpenDevice();
     if (device == 0) {
-        if (subsystem) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        } else {
-            SDL_AudioQuit();
-        }
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     lib.device = device;
-    lib.ownsAudioSubsystem = subsystem;
+    lib.ownsAudioSubsystem = true;
+    lib.silent = false;
+    lib.retryGap = kFirstRetryMs;
     return true;
 }
 
+// SDL's silent "dummy" driver, which still runs the callback in real time.
+bool OpenSilentOutput() {
+    if (SDL_AudioInit("dummy") != 0) {
+        return false;
+    }
+    const SDL_AudioDeviceID device = OpenDevice();
+    if (device == 0) {
+        SDL_AudioQuit();
+        return false;
+    }
+    lib.device = device;
+    lib.ownsAudioSubsystem = false;
+    lib.silent = true;
+    lib.retryAt = SDL_GetTicks() + lib.retryGap;
+    lib.retrySoon = false;
+    return true;
+}
+
+// The real device when it can be had; after kDeviceTries failures in a row,
+// the silent driver.
+bool StartOutput() {
+    if (OpenRealOutput()) {
+        lib.failedTries = 0;
+        return true;
+    }
+    if (++lib.failedTries < kDeviceTries) {
+        return false;
+    }
+    lib.failedTries = 0;
+    return OpenSilentOutput();
+}
+
 void StopOutput() {
-    SDL_CloseAudioDevice(lib.device);
-    lib.device = 0;
+    if (lib.device != 0) {
+        SDL_CloseAudioDevice(lib.device);
+        lib.device = 0;
+    }
     if (lib.ownsAudioSubsystem) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else {
         SDL_AudioQuit();
     }
+}
+
+// Mixes `ms` of sound into nothing, so that after a gap in the output every
+// sound is where it would have been.
+void CatchUp(uint32_t ms) {
+    static std::array<int16_t, 2 * 1024> scratch;
+    uint64_t frames = static_cast<uint64_t>(std::min(ms, kLongestCatchUpMs)) * static_cast<uint64_t>(lib.mixRate) / 1000;
+    while (frames > 0) {
+        const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(frames, scratch.size() / 2));
+        MixerRender(lib.mixer, scratch.data(), n);
+        frames -= n;
+    }
+}
+
+// Closes the output and opens the real device again, or else the silent
+// driver; the sounds go on from where the old output left them.
+void ReopenOutput() {
+    const uint32_t lastMix = lib.lastMixTick.load(std::memory_order_relaxed);
+    StopOutput();  // joins the audio thread: the mixer is ours until the next one starts
+    const bool real = OpenRealOutput();
+    if (!real) {
+        // Each time in vain waits twice as long for the next.
+        lib.retryGap = std::min(lib.retryGap * 2, kLongestRetryMs);
+        if (!OpenSilentOutput()) {
+            lib.device = 0;
+            lib.silent = true;
+            lib.ownsAudioSubsystem = false;
+            lib.retryAt = SDL_GetTicks() + lib.retryGap;
+            return;
+        }
+    }
+    // The last callback mixed one buffer ahead of its time.
+    const uint32_t gap = SDL_GetTicks() - lastMix;
+    const uint32_t ahead = static_cast<uint32_t>(lib.bufferMs);
+    if (gap > ahead) {
+        CatchUp(gap - ahead);
+    }
+    lib.lastMixTick.store(SDL_GetTicks(), std::memory_order_relaxed);
+    SDL_PauseAudioDevice(lib.device, 0);
 }
 
 // SDL's resampling stream keeps back up to 512 frames even when flushed, so
@@ -252,6 +342,7 @@ uint8_t FSOUND_Init(int32_t mixRate, int32_t channels, uint32_t /*flags*/) {
         return 0;
     }
     lib.running = true;
+    lib.lastMixTick.store(SDL_GetTicks(), std::memory_order_relaxed);
     SDL_PauseAudioDevice(lib.device, 0);
     return 1;
 }
@@ -352,3 +443,21 @@ void SoundSetOutputMuted(bool muted) {
 }
 
 bool SoundOutputMuted() { return lib.outputMuted; }
+
+void SoundKeepOutput() {
+    if (!lib.running) {
+        return;
+    }
+    // A device that went away (the audio server ended, a headset pulled)
+    // stops its callback, and the sounds would never end.
+    const bool lost = !lib.silent && SDL_GetAudioDeviceStatus(lib.device) == SDL_AUDIO_STOPPED;
+    const bool due = lib.silent && (lib.retrySoon || static_cast<int32_t>(SDL_GetTicks() - lib.retryAt) >= 0);
+    if (lost || due) {
+        lib.retrySoon = false;
+        ReopenOutput();
+    }
+}
+
+void SoundOutputDeviceAdded() { lib.retrySoon = true; }
+
+bool SoundOutputSilent() { return lib.running && lib.silent; }

@@ -39,6 +39,9 @@ void RecordingAudioReset() { audio = Audio{}; }
 
 void SoundSetOutputMuted(bool muted) { audio.muted = muted; }
 bool SoundOutputMuted() { return audio.muted; }
+void SoundKeepOutput() {}
+void SoundOutputDeviceAdded() {}
+bool SoundOutputSilent() { return false; }
 
 uint8_t FSOUND_SetBufferSize(int32_t) { return 1; }
 

@@ -534,6 +534,9 @@ TEST_F(FsoundDisk, AReplacedStreamNoLongerOwnsTheChannel) {
     EXPECT_EQ(FSOUND_IsPlaying(0), 0);
 }
 
+// The tries of the game's start-up (InitSound).
+constexpr int kStartTries = 10;
+
 struct FallbackCase {
     std::string name;
     std::string driver;
@@ -553,10 +556,19 @@ TEST_P(FsoundFallback, StartsOnTheSilentDriverWhenTheDeviceFails) {
     if (!c.diskFile.empty()) {
         setenv("SDL_DISKAUDIOFILE", c.diskFile.c_str(), 1);
     }
-    ASSERT_EQ(FSOUND_Init(44100, 48, 2), 1);
+    // The start-up's ten tries each try the device; only the last falls back.
+    int tries = 0;
+    uint8_t started = 0;
+    while (started == 0 && tries < kStartTries) {
+        started = FSOUND_Init(44100, 48, 2);
+        ++tries;
+    }
+    ASSERT_EQ(started, 1);
     if (c.mustBeDummy) {
+        EXPECT_EQ(tries, kStartTries) << "fell back to silence before the last try";
         ASSERT_NE(SDL_GetCurrentAudioDriver(), nullptr);
         EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+        EXPECT_TRUE(SoundOutputSilent());
     }
     FSOUND_STREAM* stream = Open(Pcm8File(11025, 1, ToneSamples(551, 25.0, 100)));
     ASSERT_EQ(FSOUND_Stream_Play(7, stream), 7);
@@ -572,5 +584,79 @@ INSTANTIATE_TEST_SUITE_P(
                     FallbackCase{"unwritable_disk_file", "disk", "/nonexistent-dir/tindara/out.raw", true},
                     FallbackCase{"alsa", "alsa", "", false}),
     [](const testing::TestParamInfo<FallbackCase>& p) { return p.param.name; });
+
+// A disk output whose file can be written or not: a device that is there or not.
+class FsoundDevice : public FsoundDisk {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        path_ = (std::filesystem::temp_directory_path() / ("tindara_device_" + std::to_string(getpid()) + ".raw"))
+                    .string();
+        Unplug();
+    }
+    void TearDown() override {
+        FSOUND_Close();
+        std::filesystem::remove(path_);
+    }
+    void Unplug() { setenv("SDL_DISKAUDIOFILE", "/nonexistent-dir/tindara/out.raw", 1); }
+    void PlugIn() { setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1); }
+    bool Audible() const {
+        const Samples s = ReadRaw(path_);
+        return std::any_of(s.begin(), s.end(), [](int16_t v) { return v != 0; });
+    }
+    std::string path_;
+};
+
+TEST_F(FsoundDevice, ADeviceBusyAtStartIsTriedAgainOnEachTry) {
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(FSOUND_Init(44100, 48, 2), 0) << "try " << i << " gave up on the device";
+    }
+    PlugIn();
+    ASSERT_EQ(FSOUND_Init(44100, 48, 2), 1);
+    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
+    EXPECT_FALSE(SoundOutputSilent());
+    ASSERT_EQ(FSOUND_Stream_Play(0, Open(LongChirp())), 0);
+    EXPECT_TRUE(WaitFor([this] { return Audible(); }));
+}
+
+TEST_F(FsoundDevice, ASilentOutputGoesBackToTheDeviceWhenOneIsAdded) {
+    for (int i = 0; i < kStartTries - 1; ++i) {
+        ASSERT_EQ(FSOUND_Init(44100, 48, 2), 0);
+    }
+    ASSERT_EQ(FSOUND_Init(44100, 48, 2), 1);
+    ASSERT_TRUE(SoundOutputSilent());
+    // A second of sound, a third of it on the silent driver.
+    FSOUND_STREAM* chirp = Open(LongChirp());
+    ASSERT_EQ(FSOUND_Stream_Play(0, chirp), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(330));
+    SoundKeepOutput();
+    EXPECT_TRUE(SoundOutputSilent()) << "nothing was added, and the retry is not due";
+    PlugIn();
+    SoundOutputDeviceAdded();
+    SoundKeepOutput();
+    EXPECT_FALSE(SoundOutputSilent());
+    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
+    EXPECT_NE(FSOUND_IsPlaying(0), 0) << "the sound did not go on";
+    ASSERT_TRUE(WaitUntilSilent(0));
+    // It went on from where it was, not from its start.
+    const Samples heard = Trim(ReadRaw(path_));
+    EXPECT_GT(heard.size(), 0u);
+    EXPECT_LT(heard.size(), 2u * 44100 * 85 / 100) << "the sound started over on the new device";
+}
+
+TEST_F(FsoundDevice, ASilentOutputTriesTheDeviceAgainByItself) {
+    for (int i = 0; i < kStartTries; ++i) {
+        FSOUND_Init(44100, 48, 2);
+    }
+    ASSERT_TRUE(SoundOutputSilent());
+    PlugIn();
+    // No word of a new device: the retry comes after a few seconds at most.
+    EXPECT_TRUE(WaitFor([] {
+        SoundKeepOutput();
+        return !SoundOutputSilent();
+    }));
+    ASSERT_EQ(FSOUND_Stream_Play(3, Open(LongChirp())), 3);
+    EXPECT_TRUE(WaitFor([this] { return Audible(); }));
+}
 
 }  // namespace
