@@ -184,6 +184,11 @@ void TranslateSdlEvent(const SDL_Event& event) {
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                // The button is up, yet the pen is held: its release was lost
+                // on the way (a full event queue, a grab elsewhere).
+                if (!pointer.fingerDown && GetCapture() != nullptr && (event.motion.state & SDL_BUTTON_LMASK) == 0) {
+                    PenUp(event.motion.x, event.motion.y);
+                }
                 PenMove(event.motion.x, event.motion.y);
             }
             break;

@@ -17,6 +17,8 @@
 namespace {
 
 uint32_t fixtureNow = 1000;
+// The left button as the pushed events leave it, for the motion events' state.
+bool leftHeld = false;
 
 uint32_t FixtureClock() { return fixtureNow; }
 
@@ -49,6 +51,7 @@ void DesktopTest::SetUp() {
     ASSERT_FALSE(dataDirectory.empty());
     setenv("XDG_RUNTIME_DIR", runtimeDirectory.c_str(), 1);
     fixtureNow = 1000;
+    leftHeld = false;
     SetLoopClock(FixtureClock);
     ResetWindowSystem();
     RecordingAudioReset();
@@ -118,6 +121,7 @@ void DesktopTest::PushMouseButton(bool down, int screenX, int screenY) {
     event.button.clicks = 1;
     event.button.x = WindowCoordinate(screenX);
     event.button.y = WindowCoordinate(screenY);
+    leftHeld = down;
     SDL_PushEvent(&event);
 }
 
@@ -126,6 +130,7 @@ void DesktopTest::PushMouseMove(int screenX, int screenY) {
     event.type = SDL_MOUSEMOTION;
     event.motion.x = WindowCoordinate(screenX);
     event.motion.y = WindowCoordinate(screenY);
+    event.motion.state = leftHeld ? SDL_BUTTON_LMASK : 0;
     SDL_PushEvent(&event);
 }
 

@@ -118,6 +118,22 @@ TEST_F(Messages, AFloodOfMovesNeverCostsTheRelease) {
     EXPECT_EQ(game.flags & PF_DRAG, flags & PF_DRAG);
 }
 
+TEST_F(Messages, AMoveWithTheButtonUpEndsAPressWhoseReleaseWasLost) {
+    StartPlaying();
+    PushMouseButton(true, 52, 70);
+    Pump();
+    ASSERT_EQ(game.penDown, 1);
+    // SDL dropped the release; its next motion says the button is up.
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = 61 * kScale;
+    event.motion.y = 75 * kScale;
+    event.motion.state = 0;
+    SDL_PushEvent(&event);
+    Pump();
+    EXPECT_EQ(game.penDown, 0);
+}
+
 TEST_F(Messages, InputThatGoesAwayMidPressReleasesThePen) {
     for (const uint8_t lost : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED}) {
         SCOPED_TRACE(static_cast<int>(lost));
