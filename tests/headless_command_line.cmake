@@ -1,6 +1,6 @@
 # tindara-headless refuses hostile command lines and inputs with exit 2 and a
 # message, and reports output it could not write, even at the last flush.
-if(NOT TARGET tindara-headless)
+if(NOT TINDARA_BUILD_HOSTS)
   return()
 endif()
 foreach(case frames_that_wrap frames_for_days png_list_that_expands png_frame_past_the_limit
@@ -9,6 +9,6 @@ foreach(case frames_that_wrap frames_for_days png_list_that_expands png_frame_pa
   add_test(NAME headless_refuses_${case}
            COMMAND ${CMAKE_COMMAND} -DHEADLESS=$<TARGET_FILE:tindara-headless> -DCASE=${case}
                    -DWORK=${CMAKE_CURRENT_BINARY_DIR}/headless_faults/${case}
-                   -P ${PROJECT_SOURCE_DIR}/shell/headless/tests/command_line_fault.cmake)
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/headless_command_line_fault.cmake)
   set_tests_properties(headless_refuses_${case} PROPERTIES TIMEOUT 90)
 endforeach()

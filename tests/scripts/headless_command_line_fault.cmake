@@ -1,6 +1,6 @@
 # Runs tindara-headless on one hostile command line or input and expects it to
 # refuse with exit 2 and a message, promptly and without running out of memory.
-#   cmake -DHEADLESS=... -DWORK=dir -DCASE=name -P command_line_fault.cmake
+#   cmake -DHEADLESS=... -DWORK=dir -DCASE=name -P headless_command_line_fault.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/data ${WORK}/png)
 set(common --data-dir ${WORK}/data)
