@@ -1,7 +1,7 @@
 #include "shell/highscore.h"
 
-#include <fcntl.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -65,9 +65,7 @@ void ReportOnce(Report kind, const char* dir, const char* format) {
     }
 }
 
-int OpenFolder(const char* dir) {
-    return open(Folder(dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
+int OpenFolder(const char* dir) { return open(Folder(dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
 uint32_t ReadLittleEndian(const uint8_t* bytes) {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -146,13 +144,15 @@ void LockFolder(int folder) {
 // is ours, so it goes -- removing a link never touches what it points at.
 int CreateTemporary(int folder) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = openat(folder, kTemporaryFile,
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        const int fd =
+            openat(folder, kTemporaryFile,
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
         struct stat info {};
-        if (fstatat(folder, kTemporaryFile, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) {
+        if (fstatat(folder, kTemporaryFile, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(info.st_mode)) {
             errno = EISDIR;
             return -1;
         }
@@ -169,7 +169,8 @@ enum SaveResult { SAVED, IN_THE_WAY, FOLDER_REFUSES, FAILED };
 SaveResult SaveByRename(int folder, const uint8_t* bytes) {
     const int fd = CreateTemporary(folder);
     if (fd < 0) {
-        if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC || errno == EDQUOT) {
+        if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC ||
+            errno == EDQUOT) {
             // EPERM also comes from someone else's leftover in a sticky folder.
             return errno == EPERM ? IN_THE_WAY : FOLDER_REFUSES;
         }
@@ -179,7 +180,8 @@ SaveResult SaveByRename(int folder, const uint8_t* bytes) {
     const int writeError = errno;
     const bool synced = written && Sync(fd);
     const bool closed = close(fd) == 0;
-    if (!written || !synced || !closed || renameat(folder, kTemporaryFile, folder, HIGH_SCORE_FILE) != 0) {
+    if (!written || !synced || !closed ||
+        renameat(folder, kTemporaryFile, folder, HIGH_SCORE_FILE) != 0) {
         unlinkat(folder, kTemporaryFile, 0);
         return !written && (writeError == ENOSPC || writeError == EDQUOT) ? FOLDER_REFUSES : FAILED;
     }
@@ -191,12 +193,14 @@ SaveResult SaveByRename(int folder, const uint8_t* bytes) {
 // When the folder takes no new file but the file itself may be written: 8
 // bytes over the old 8, in one write, then synced.
 bool SaveInPlace(int folder, const uint8_t* bytes) {
-    const int fd = openat(folder, HIGH_SCORE_FILE, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        openat(folder, HIGH_SCORE_FILE, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
     struct stat info {};
-    const bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && pwrite(fd, bytes, 8, 0) == 8 && Sync(fd);
+    const bool ok =
+        fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && pwrite(fd, bytes, 8, 0) == 8 && Sync(fd);
     return close(fd) == 0 && ok;
 }
 
@@ -224,9 +228,10 @@ void LoadHighScore() {
         game.highScore = score;
         knownScore = score;
     } else if (read == FILE_UNREADABLE) {
-        ReportOnce(REPORT_UNREADABLE, dir,
-                   "tindara: cannot read %s/tindara.dat; it is kept as it is unless a game beats the "
-                   "best score shown\n");
+        ReportOnce(
+            REPORT_UNREADABLE, dir,
+            "tindara: cannot read %s/tindara.dat; it is kept as it is unless a game beats the "
+            "best score shown\n");
     }
 }
 
@@ -264,9 +269,10 @@ void SaveHighScore() {
                    "tindara: %s/tindara.dat is not a regular file; the best score is not saved\n");
         save = false;
     } else if (read == FILE_UNREADABLE && game.highScore <= knownScore) {
-        ReportOnce(REPORT_UNREADABLE, dir,
-                   "tindara: cannot read %s/tindara.dat; it is kept as it is unless a game beats the "
-                   "best score shown\n");
+        ReportOnce(
+            REPORT_UNREADABLE, dir,
+            "tindara: cannot read %s/tindara.dat; it is kept as it is unless a game beats the "
+            "best score shown\n");
         save = false;
     }
 

@@ -148,8 +148,9 @@ TEST_F(StageEnd, GameOverCutShortByNewOrShutdownStillKeepsTheRecord) {
         EXPECT_EQ(game.highScore, c.kept);
         const auto file = ScoreFile();
         ASSERT_EQ(file.size(), 8u);
-        EXPECT_EQ(static_cast<uint32_t>(file[0] | file[1] << 8 | file[2] << 16) | uint32_t{file[3]} << 24,
-                  c.kept);
+        EXPECT_EQ(
+            static_cast<uint32_t>(file[0] | file[1] << 8 | file[2] << 16) | uint32_t{file[3]} << 24,
+            c.kept);
         if (!c.byNew) {
             SetUp();
         }

@@ -81,7 +81,9 @@ bool LargestScale(int index, int* scale) {
     if (SDL_GetDisplayUsableBounds(index, &usable) != 0) {
         return false;
     }
-    *scale = std::max(std::min(usable.w / SCREEN_WIDTH, (usable.h - kDecorationAllowance) / WINDOW_CLIENT_HEIGHT), 1);
+    *scale = std::max(
+        std::min(usable.w / SCREEN_WIDTH, (usable.h - kDecorationAllowance) / WINDOW_CLIENT_HEIGHT),
+        1);
     return true;
 }
 
@@ -93,7 +95,8 @@ void FitWindowToDisplay() {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(display.window, &width, &height);
-    if (LargestScale(index, &largest) && (width > SCREEN_WIDTH * largest || height > WINDOW_CLIENT_HEIGHT * largest)) {
+    if (LargestScale(index, &largest) &&
+        (width > SCREEN_WIDTH * largest || height > WINDOW_CLIENT_HEIGHT * largest)) {
         SDL_SetWindowSize(display.window, SCREEN_WIDTH * largest, WINDOW_CLIENT_HEIGHT * largest);
         SDL_SetWindowPosition(display.window, SDL_WINDOWPOS_CENTERED_DISPLAY(index),
                               SDL_WINDOWPOS_CENTERED_DISPLAY(index));
@@ -113,7 +116,8 @@ bool DisplayOpen(const char* title, int scale) {
     if (scale <= 0) {
         scale = DefaultScale();
     } else if (LargestScale(0, &largest) && scale > largest) {
-        std::fprintf(stderr, "tindara: --scale %d does not fit the display; using %d\n", scale, largest);
+        std::fprintf(stderr, "tindara: --scale %d does not fit the display; using %d\n", scale,
+                     largest);
         scale = largest;
     }
     display.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

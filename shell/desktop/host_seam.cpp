@@ -118,7 +118,9 @@ void SetTimer(HostWindow window, uint32_t id, uint32_t periodMs) {
 
 void KillTimer(HostWindow window, uint32_t id) { StopWindowTimer(window, id); }
 
-const char* HostDataDirectory() { return seam.noDataDirectory ? nullptr : seam.dataDirectory.data(); }
+const char* HostDataDirectory() {
+    return seam.noDataDirectory ? nullptr : seam.dataDirectory.data();
+}
 
 void SetNoDataDirectory() {
     seam.noDataDirectory = true;
@@ -152,8 +154,8 @@ std::string DataFolderFor(const char* xdgDataHome, const char* home, const char*
     if (Absolute(home)) {
         return std::string(home) + "/.local/share/Tindara";
     }
-    const std::string why = home == nullptr || home[0] == '\0' ? "HOME is not set"
-                                                              : "HOME is not an absolute path";
+    const std::string why =
+        home == nullptr || home[0] == '\0' ? "HOME is not set" : "HOME is not an absolute path";
     *note = note->empty() ? why : *note + "; " + why;
     if (Absolute(accountHome)) {
         return std::string(accountHome) + "/.local/share/Tindara";

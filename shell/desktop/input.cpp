@@ -35,7 +35,8 @@ bool AcceptsInput(HostWindow window) {
 bool PostPen(HostWindow window, uint32_t kind, int screenX, int screenY) {
     pointer.lastX = screenX;
     pointer.lastY = screenY;
-    return PostMessage(window, kind, 0, PackPoint(screenX - window->rect.x, screenY - window->rect.y));
+    return PostMessage(window, kind, 0,
+                       PackPoint(screenX - window->rect.x, screenY - window->rect.y));
 }
 
 void PenDown(int windowX, int windowY) {
@@ -186,7 +187,8 @@ void TranslateSdlEvent(const SDL_Event& event) {
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
                 // The button is up, yet the pen is held: its release was lost
                 // on the way (a full event queue, a grab elsewhere).
-                if (!pointer.fingerDown && GetCapture() != nullptr && (event.motion.state & SDL_BUTTON_LMASK) == 0) {
+                if (!pointer.fingerDown && GetCapture() != nullptr &&
+                    (event.motion.state & SDL_BUTTON_LMASK) == 0) {
                     PenUp(event.motion.x, event.motion.y);
                 }
                 PenMove(event.motion.x, event.motion.y);

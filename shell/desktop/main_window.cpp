@@ -129,19 +129,21 @@ bool ChooseDataDirectory(const LaunchOptions& instance) {
     std::string note;
     const std::string folder = DefaultDataFolder(&note);
     if (folder.empty()) {
-        std::fprintf(stderr, "tindara: %s and the account has no home; the best score is not kept\n",
+        std::fprintf(stderr,
+                     "tindara: %s and the account has no home; the best score is not kept\n",
                      note.c_str());
         SetNoDataDirectory();
         return true;
     }
     if (!SetDataDirectory(folder.c_str())) {
-        std::fprintf(stderr, "tindara: cannot use %s for the best score (%s); it is not kept\n", folder.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "tindara: cannot use %s for the best score (%s); it is not kept\n",
+                     folder.c_str(), std::strerror(errno));
         SetNoDataDirectory();
         return true;
     }
     if (!note.empty()) {
-        std::fprintf(stderr, "tindara: %s; the best score is kept in %s\n", note.c_str(), folder.c_str());
+        std::fprintf(stderr, "tindara: %s; the best score is kept in %s\n", note.c_str(),
+                     folder.c_str());
     }
     return true;
 }
@@ -163,8 +165,10 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
         return 0;
     }
     if (!ReachedADisplay()) {
-        std::fprintf(stderr, "tindara: no display (SDL could only offer its \"%s\" driver, which shows nothing)\n",
-                     SDL_GetCurrentVideoDriver());
+        std::fprintf(
+            stderr,
+            "tindara: no display (SDL could only offer its \"%s\" driver, which shows nothing)\n",
+            SDL_GetCurrentVideoDriver());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 0;
     }
@@ -177,8 +181,10 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
             app.exitCode = 0;
             return 0;
         }
-        std::fprintf(stderr, "tindara: the copy that holds %s/tindara.lock does not answer; starting anyway\n",
-                     instanceDirectory.c_str());
+        std::fprintf(
+            stderr,
+            "tindara: the copy that holds %s/tindara.lock does not answer; starting anyway\n",
+            instanceDirectory.c_str());
     }
     if (!ChooseDataDirectory(instance)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

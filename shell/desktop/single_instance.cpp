@@ -47,7 +47,8 @@ Instance instance;
 uint64_t NowMs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint64_t>(now.tv_sec) * 1000u +
+           static_cast<uint64_t>(now.tv_nsec) / 1000000u;
 }
 
 // A folder we may keep a lock and a socket in: a folder of ours that nobody
@@ -87,7 +88,8 @@ bool ServeClient(Client* client, uint64_t now) {
     // One byte more than the request shows a request that is too long.
     bool ended = false;
     while (client->got < client->bytes.size()) {
-        const ssize_t n = read(client->fd, client->bytes.data() + client->got, client->bytes.size() - client->got);
+        const ssize_t n = read(client->fd, client->bytes.data() + client->got,
+                               client->bytes.size() - client->got);
         if (n > 0) {
             client->got += static_cast<size_t>(n);
             continue;
@@ -187,7 +189,7 @@ bool SendRaiseRequest(const std::string& directory) {
         }
         // Only a copy of this user's hears where this user is.
         const bool sent = SameUser(fd) && write(fd, RAISE_REQUEST, kRequestLength) ==
-                                               static_cast<ssize_t>(kRequestLength);
+                                              static_cast<ssize_t>(kRequestLength);
         close(fd);
         return sent;
     }

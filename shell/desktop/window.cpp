@@ -214,7 +214,9 @@ bool PostMessage(HostWindow window, uint32_t kind, uintptr_t wParam, intptr_t lP
     // A press and a release are never lost: each press held keeps a slot for
     // its release, and a press is refused unless its release will fit.
     const int free = kQueueCapacity - ws.count;
-    const int needed = kind == MSG_PEN_UP ? 1 : kind == MSG_PEN_DOWN ? ws.pressesHeld + 2 : ws.pressesHeld + 1;
+    const int needed = kind == MSG_PEN_UP     ? 1
+                       : kind == MSG_PEN_DOWN ? ws.pressesHeld + 2
+                                              : ws.pressesHeld + 1;
     if (free < needed) {
         return false;
     }

@@ -145,8 +145,9 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* op
                 return false;
             parsed.pngFrames.clear();
             if (!ParseFrameList(argv[i + 1], &parsed.pngFrames)) {
-                return bad("frames are a list like 10,200-210 of at most 100000 frames below "
-                           "10000000");
+                return bad(
+                    "frames are a list like 10,200-210 of at most 100000 frames below "
+                    "10000000");
             }
             parsed.pngDirectory = argv[i + 2];
             i += 2;
@@ -163,8 +164,9 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* op
                 return false;
             std::vector<uint32_t> frames;
             if (!ParseFrameList(argv[++i], &frames)) {
-                return bad("frames are a range like 480-520 of at most 100000 frames below "
-                           "10000000");
+                return bad(
+                    "frames are a range like 480-520 of at most 100000 frames below "
+                    "10000000");
             }
             parsed.traceFirst = frames.front();
             parsed.traceLast = frames.back();

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -302,8 +302,8 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
         std::string text;
         std::string why;
         if (!ReadScript(options.inputPath, &text, &why)) {
-            std::fprintf(stderr, "tindara-headless: cannot read %s: %s\n", options.inputPath.c_str(),
-                         why.c_str());
+            std::fprintf(stderr, "tindara-headless: cannot read %s: %s\n",
+                         options.inputPath.c_str(), why.c_str());
             return 2;
         }
         ScriptError error;

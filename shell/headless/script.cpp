@@ -96,7 +96,8 @@ const char* InputKindName(InputKind kind) {
 
 bool ParseInputScript(std::string_view text, InputScript* script, ScriptError* error) {
     if (text.size() > SCRIPT_MAX_BYTES) {
-        return Fail(error, 0, "a script is at most " + std::to_string(SCRIPT_MAX_BYTES >> 20) + " MiB");
+        return Fail(error, 0,
+                    "a script is at most " + std::to_string(SCRIPT_MAX_BYTES >> 20) + " MiB");
     }
     InputScript parsed;
     int lineNumber = 0;

@@ -233,7 +233,8 @@ void StopOutput() {
 // sound is where it would have been.
 void CatchUp(uint32_t ms) {
     static std::array<int16_t, 2 * 1024> scratch;
-    uint64_t frames = static_cast<uint64_t>(std::min(ms, kLongestCatchUpMs)) * static_cast<uint64_t>(lib.mixRate) / 1000;
+    uint64_t frames = static_cast<uint64_t>(std::min(ms, kLongestCatchUpMs)) *
+                      static_cast<uint64_t>(lib.mixRate) / 1000;
     while (frames > 0) {
         const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(frames, scratch.size() / 2));
         MixerRender(lib.mixer, scratch.data(), n);
@@ -451,7 +452,8 @@ void SoundKeepOutput() {
     // A device that went away (the audio server ended, a headset pulled)
     // stops its callback, and the sounds would never end.
     const bool lost = !lib.silent && SDL_GetAudioDeviceStatus(lib.device) == SDL_AUDIO_STOPPED;
-    const bool due = lib.silent && (lib.retrySoon || static_cast<int32_t>(SDL_GetTicks() - lib.retryAt) >= 0);
+    const bool due =
+        lib.silent && (lib.retrySoon || static_cast<int32_t>(SDL_GetTicks() - lib.retryAt) >= 0);
     if (lost || due) {
         lib.retrySoon = false;
         ReopenOutput();

@@ -135,7 +135,8 @@ TEST_F(Messages, AMoveWithTheButtonUpEndsAPressWhoseReleaseWasLost) {
 }
 
 TEST_F(Messages, InputThatGoesAwayMidPressReleasesThePen) {
-    for (const uint8_t lost : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED}) {
+    for (const uint8_t lost :
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED}) {
         SCOPED_TRACE(static_cast<int>(lost));
         StartPlaying();
         PushMouseButton(true, 52, 70);

@@ -151,7 +151,8 @@ int Listen(const std::string& path, int backlog) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, backlog) != 0) {
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, backlog) != 0) {
         close(fd);
         return -1;
     }
@@ -171,7 +172,8 @@ int ConnectTo(const std::string& path) {
 }
 
 bool SendOn(int fd, const char* text) {
-    return send(fd, text, std::strlen(text), MSG_NOSIGNAL) == static_cast<ssize_t>(std::strlen(text));
+    return send(fd, text, std::strlen(text), MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(std::strlen(text));
 }
 
 TEST_F(SingleInstance, ARuntimeFolderOthersMayWriteInIsNotUsed) {
@@ -226,7 +228,8 @@ TEST_F(SingleInstance, AnotherUsersLockAndListenerAreNotTrusted) {
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     ASSERT_EQ(chmod(runtimeDirectory.c_str(), 0700), 0);
-    EXPECT_NE(ClaimSingleInstance(runtimeDirectory), INSTANCE_SECOND) << "another user's lock turned us away";
+    EXPECT_NE(ClaimSingleInstance(runtimeDirectory), INSTANCE_SECOND)
+        << "another user's lock turned us away";
     ReleaseSingleInstance();
     EXPECT_FALSE(SendRaiseRequest(runtimeDirectory)) << "the request went to another user";
     kill(other, SIGKILL);
@@ -247,7 +250,8 @@ TEST_F(SingleInstance, AStalledFirstCopyDoesNotHangALaterStart) {
     const int listener = Listen(SocketPath(), 0);
     ASSERT_GE(listener, 0);
     std::vector<int> waiting;
-    for (int fd = ConnectTo(SocketPath()); fd >= 0 && waiting.size() < 64; fd = ConnectTo(SocketPath())) {
+    for (int fd = ConnectTo(SocketPath()); fd >= 0 && waiting.size() < 64;
+         fd = ConnectTo(SocketPath())) {
         waiting.push_back(fd);
     }
     testing::internal::CaptureStderr();

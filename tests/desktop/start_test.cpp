@@ -46,7 +46,8 @@ TEST_F(HostileStart, WithoutADisplayItSaysSoAndEndsBeforeTakingTheLock) {
     EXPECT_NE(code, 0);
     EXPECT_NE(code, -1) << "it ran on unseen";
     EXPECT_NE(said.find("tindara: no display"), std::string::npos) << said;
-    EXPECT_EQ(ClaimSingleInstance(runtimeDirectory), INSTANCE_FIRST) << "a later start is turned away";
+    EXPECT_EQ(ClaimSingleInstance(runtimeDirectory), INSTANCE_FIRST)
+        << "a later start is turned away";
     ReleaseSingleInstance();
 }
 
@@ -60,7 +61,10 @@ TEST_F(HostileStart, TheDriverThatShowsNothingRunsWhenAskedForByName) {
 TEST_F(HostileStart, ADataDirThatIsNoUsableFolderEndsWithCode2) {
     const std::string file = dataDirectory + "/a-file";
     std::filesystem::create_directories(dataDirectory);
-    { std::FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        std::fclose(f);
+    }
     for (const std::string& bad : {std::string("/dev/null"), file, file + "/below",
                                    dataDirectory + "/" + std::string(5000, 'x')}) {
         SCOPED_TRACE(bad.substr(0, 80));
@@ -115,7 +119,8 @@ TEST(DataFolder, OnlyAbsolutePathsCountAndAnyOtherChoiceIsSaid) {
         {"/x/data", "/home/u", "/acct", "/x/data/Tindara", ""},
         {nullptr, "/home/u", "/acct", "/home/u/.local/share/Tindara", ""},
         {"", "/home/u", "/acct", "/home/u/.local/share/Tindara", ""},
-        {"rel", "/home/u", "/acct", "/home/u/.local/share/Tindara", "XDG_DATA_HOME is not an absolute"},
+        {"rel", "/home/u", "/acct", "/home/u/.local/share/Tindara",
+         "XDG_DATA_HOME is not an absolute"},
         {nullptr, nullptr, "/acct", "/acct/.local/share/Tindara", "HOME is not set"},
         {nullptr, "", "/acct", "/acct/.local/share/Tindara", "HOME is not set"},
         {nullptr, "home", "/acct", "/acct/.local/share/Tindara", "HOME is not an absolute"},

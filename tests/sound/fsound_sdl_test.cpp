@@ -590,7 +590,8 @@ class FsoundDevice : public FsoundDisk {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "disk", 1);
-        path_ = (std::filesystem::temp_directory_path() / ("tindara_device_" + std::to_string(getpid()) + ".raw"))
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("tindara_device_" + std::to_string(getpid()) + ".raw"))
                     .string();
         Unplug();
     }
