@@ -242,6 +242,8 @@ void TranslateSdlEvent(const SDL_Event& event) {
 void InstallHangUpHandler() {
     struct sigaction action {};
     action.sa_handler = OnHangUp;
+    // Calls under way go on (a save is not cut short); the loop sees the flag.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGHUP, &action, nullptr);
 }
