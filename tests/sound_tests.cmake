@@ -9,7 +9,7 @@ add_executable(tindara_sound_mix_tests
   ${CMAKE_CURRENT_LIST_DIR}/sound/pcm_convert_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sound/timed_mix_test.cpp)
 target_link_libraries(tindara_sound_mix_tests PRIVATE tindara_timed_mix GTest::gtest GTest::gtest_main)
-gtest_discover_tests(tindara_sound_mix_tests DISCOVERY_TIMEOUT 60)
+tindara_add_gtests(tindara_sound_mix_tests)
 
 if(TINDARA_BUILD_HOSTS)
   add_executable(tindara_sound_tests

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Developer entry point: installs what is missing, builds, and plays or tests.
 #   tools/dev.sh play [game options]   build and start the game
-#   tools/dev.sh test                  build and run every test (plain, then sanitized)
+#   tools/dev.sh test                  build and run every test (plain, sanitized, WebAssembly)
+#   tools/dev.sh web-test              build the core's unit tests with emcc, run them under node
 #   tools/dev.sh deps                  only install the Debian packages
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TINDARA_BUILD_DIR:-$root/build}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${TINDARA_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 packages=(
   cmake g++ make pkg-config
@@ -16,6 +17,7 @@ packages=(
   sox xvfb xauth xdotool imagemagick desktop-file-utils
   clang libclang-rt-dev valgrind
   python3 python3-pil
+  emscripten nodejs
 )
 
 install_deps() {
@@ -37,6 +39,21 @@ configure_and_build() {
   cmake --build "$dir" -j "$jobs"
 }
 
+# The unit tests as WebAssembly under node, in build-wasm-tests/. The
+# converters come from the native build in $build, which must exist.
+web_unit_tests() {
+  local dir=${TINDARA_WASM_TESTS_DIR:-$root/build-wasm-tests}
+  # emcc's optimised links load acorn from Debian's node modules.
+  export NODE_PATH=/usr/share/nodejs
+  # emcmake's own emulator flag is one node 20 rejects, and node's fetch
+  # cannot load the .wasm by path.
+  emcmake cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release \
+    -DTINDARA_HOST_TOOLS="$build/TindaraHostTools.cmake" \
+    "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs")
+}
+
 case "${1:-play}" in
   deps)
     install_deps
@@ -54,9 +71,15 @@ case "${1:-play}" in
     configure_and_build "$build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTINDARA_SANITIZE=ON \
       -DTINDARA_BUILD_BENCH=OFF
     (cd "$build-sanitize" && ctest --output-on-failure -j "$jobs" -LE no-sanitize)
+    web_unit_tests
+    ;;
+  web-test)
+    install_deps
+    configure_and_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    web_unit_tests
     ;;
   *)
-    echo "usage: $0 [play [options] | test | deps]" >&2
+    echo "usage: $0 [play [options] | test | web-test | deps]" >&2
     exit 2
     ;;
 esac
