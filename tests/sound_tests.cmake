@@ -11,6 +11,18 @@ add_executable(tindara_sound_mix_tests
 target_link_libraries(tindara_sound_mix_tests PRIVATE tindara_timed_mix GTest::gtest GTest::gtest_main)
 tindara_add_gtests(tindara_sound_mix_tests)
 
+# The browser's library, both halves, under node with a stand-in for WebAudio.
+if(TARGET tindara_fsound_web)
+  add_executable(tindara_fsound_web_tests
+    ${CMAKE_CURRENT_LIST_DIR}/sound/wav_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sound/fsound_web_test.cpp)
+  target_link_libraries(tindara_fsound_web_tests PRIVATE tindara_fsound_web GTest::gtest GTest::gtest_main)
+  set(fake ${CMAKE_CURRENT_LIST_DIR}/sound/fake_audio_context.js)
+  target_link_options(tindara_fsound_web_tests PRIVATE "SHELL:--pre-js ${fake}")
+  set_property(TARGET tindara_fsound_web_tests APPEND PROPERTY LINK_DEPENDS ${fake})
+  tindara_add_gtests(tindara_fsound_web_tests)
+endif()
+
 if(TINDARA_BUILD_HOSTS)
   add_executable(tindara_sound_tests
     ${CMAKE_CURRENT_LIST_DIR}/sound/wav_fixture.cpp

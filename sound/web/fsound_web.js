@@ -164,9 +164,11 @@ mergeInto(LibraryManager.library, {
       node.onaudioprocess = function(e) {
         var out = e.outputBuffer;
         var frame0 = Math.round(e.playbackTime * ctx.sampleRate);
-        W.nextFrame = frame0 + out.length;
-        W.queueRender(W.queue, frame0, out.getChannelData(0), out.getChannelData(1), W.meter);
+        // This buffer can still take what changed since the last one.
+        W.nextFrame = frame0;
         W.pump();
+        W.queueRender(W.queue, frame0, out.getChannelData(0), out.getChannelData(1), W.meter);
+        W.nextFrame = frame0 + out.length;
       };
       node.connect(ctx.destination);
       W.node = node;
