@@ -334,6 +334,4 @@ void SoundSetOutputMuted(bool muted) {
     }
 }
 
-bool SoundOutputMuted() {
-    return lib.outputMuted;
-}
+bool SoundOutputMuted() { return lib.outputMuted; }

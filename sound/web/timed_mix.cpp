@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-void AudioClockReset(AudioClock& clock) {
-    clock = AudioClock{false, false, 0.0, 0, 0};
-}
+void AudioClockReset(AudioClock& clock) { clock = AudioClock{false, false, 0.0, 0, 0}; }
 
 namespace {
 
@@ -64,9 +62,7 @@ void TimedMixSync(TimedMix& mix, uint64_t heard) {
     }
 }
 
-void TimedMixChanged(TimedMix& mix) {
-    mix.changed = true;
-}
+void TimedMixChanged(TimedMix& mix) { mix.changed = true; }
 
 uint32_t TimedMixRender(TimedMix& mix, uint64_t heard, int16_t* out, uint32_t maxFrames,
                         uint64_t* start) {

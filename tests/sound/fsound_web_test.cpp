@@ -22,9 +22,7 @@ constexpr int kRate = 48000;
 constexpr int kMargin = 256;  // the library's frames from the clock to a change
 
 // 0.1 s of a 441 Hz tone at 11025 Hz, amplitude 100 of 127.
-std::vector<uint8_t> ToneFile() {
-    return Pcm8File(11025, 1, ToneSamples(1102, 25.0, 100));
-}
+std::vector<uint8_t> ToneFile() { return Pcm8File(11025, 1, ToneSamples(1102, 25.0, 100)); }
 
 // Frames the tone lasts at the context's rate (its converted length).
 constexpr int kToneFrames = 4798 + 35;
@@ -95,7 +93,7 @@ double Peak() {
 }
 
 class FsoundWebTest : public testing::Test {
-  protected:
+protected:
     void TearDown() override {
         FSOUND_Close();
         SoundSetOutputMuted(false);

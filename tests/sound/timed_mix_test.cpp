@@ -34,7 +34,7 @@ MixSound SoundOf(uint32_t id, const std::vector<int16_t>& data) {
 // half's queue does; `played` keeps what was on the line when the clock
 // passed each frame.
 class TimedMixTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         TimedMixReset(mix, 16, kLead, kMargin);
         Sync(0);
