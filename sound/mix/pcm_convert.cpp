@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -12,6 +14,9 @@ constexpr int kHalfWidth = 8;
 // Table steps per zero crossing; the kernel is read between them linearly.
 constexpr int kStepsPerCrossing = 512;
 constexpr int kTableSize = kHalfWidth * kStepsPerCrossing + 2;  // one spare for the last step
+// Most weights kept for one conversion (256 KB); rates whose pattern is longer
+// compute each output frame's weights afresh.
+constexpr uint64_t kMaxTableWeights = 65536;
 
 using KernelTable = std::array<float, kTableSize>;
 
@@ -33,7 +38,7 @@ KernelTable MakeKernel() {
     return table;
 }
 
-// Made once, in static memory: conversion allocates nothing but its output.
+// Made once, in static memory.
 const KernelTable& Kernel() {
     static const KernelTable table = MakeKernel();
     return table;
@@ -79,7 +84,6 @@ void ConvertPcm8(const uint8_t* samples, uint32_t inFrames, uint16_t channels, b
                  uint32_t inRate, uint32_t outRate, int16_t* out) {
     const uint32_t outFrames = ConvertedFrameCount(inFrames, inRate, outRate);
     const int right = channels == 2 ? 1 : 0;  // which input sample feeds the right side
-    const double scale = 256.0;               // 8-bit to 16-bit full scale
     if (inRate == outRate) {
         for (uint32_t j = 0; j < outFrames; ++j) {
             const uint32_t base = j * channels;
@@ -88,31 +92,76 @@ void ConvertPcm8(const uint8_t* samples, uint32_t inFrames, uint16_t channels, b
         }
         return;
     }
-    const KernelTable& table = Kernel();
+    const KernelTable& kernel = Kernel();
     // Cut-off as a fraction of the input's Nyquist frequency.
     const double cutoff = std::min(1.0, static_cast<double>(outRate) / inRate);
-    const double reach = kHalfWidth / cutoff;  // input frames on each side
-    const double step = static_cast<double>(inRate) / outRate;
+    // Input frames the kernel reaches on each side; an output frame at input
+    // position t takes the `taps` frames from floor(t) - reach + 1 on.
+    const int reach = static_cast<int>(std::ceil(kHalfWidth / cutoff));
+    const int taps = 2 * reach;
+
+    // The input as floats, one line a side, padded with silence far enough
+    // that the kernel never reads outside (the ringing runs past the end).
+    const size_t pad = static_cast<size_t>(taps) + 2;
+    const size_t lineSize = inFrames + 2 * pad;
+    std::vector<float> lines(lineSize * channels, 0.0f);
+    for (uint32_t i = 0; i < inFrames; ++i) {
+        for (int c = 0; c < channels; ++c) {
+            lines[c * lineSize + pad + i] =
+                static_cast<float>(Sample(samples, i * channels + c, isSigned));
+        }
+    }
+
+    // The weights of one output frame depend only on where it falls between
+    // two input frames, and that repeats every outRate / gcd output frames:
+    // for the common rates a small table of rows, computed once. Each row is
+    // normalised so that a held level comes out unchanged, and includes the
+    // 8-bit to 16-bit scale.
+    const uint64_t period = outRate / std::gcd(inRate, outRate);
+    const bool tabled = period * static_cast<uint64_t>(taps) <= kMaxTableWeights;
+    std::vector<float> rows(static_cast<size_t>(tabled ? period : 1) * taps);
+    auto fillRow = [&](uint64_t remainder, float* row) {
+        const double frac = static_cast<double>(remainder) / outRate;
+        double sum = 0.0;
+        for (int k = 0; k < taps; ++k) {
+            const double w = KernelAt(kernel, (frac + reach - 1 - k) * cutoff);
+            row[k] = static_cast<float>(w);
+            sum += w;
+        }
+        const double gain = sum != 0.0 ? 256.0 / sum : 0.0;
+        for (int k = 0; k < taps; ++k) {
+            row[k] = static_cast<float>(row[k] * gain);
+        }
+    };
+    if (tabled) {
+        for (uint64_t p = 0; p < period; ++p) {
+            fillRow(p * inRate % outRate, &rows[p * taps]);
+        }
+    }
+    const float* leftLine = lines.data();
+    const float* rightLine = lines.data() + (channels == 2 ? lineSize : 0);
     for (uint32_t j = 0; j < outFrames; ++j) {
-        const double t = j * step;
-        const int64_t first = static_cast<int64_t>(std::floor(t - reach)) + 1;
-        const int64_t last = static_cast<int64_t>(std::ceil(t + reach)) - 1;
-        double left = 0.0;
-        double rightSum = 0.0;
-        double weights = 0.0;
-        for (int64_t i = first; i <= last; ++i) {
-            const double w = KernelAt(table, (t - static_cast<double>(i)) * cutoff);
-            // Frames outside the sound are silence, but still count in the
-            // weights, so that the start and end fade in and out as they should.
-            weights += w;
-            if (i >= 0 && i < static_cast<int64_t>(inFrames)) {
-                const uint32_t base = static_cast<uint32_t>(i) * channels;
-                left += w * Sample(samples, base, isSigned);
-                rightSum += w * Sample(samples, base + right, isSigned);
+        const uint64_t position = static_cast<uint64_t>(j) * inRate;
+        const uint64_t whole = position / outRate;
+        const float* row = rows.data();
+        if (tabled) {
+            row += (j % period) * taps;
+        } else {
+            fillRow(position % outRate, rows.data());
+        }
+        const size_t first = pad + static_cast<size_t>(whole) - static_cast<size_t>(reach) + 1;
+        float left = 0.0f;
+        for (int k = 0; k < taps; ++k) {
+            left += row[k] * leftLine[first + k];
+        }
+        float rightSum = left;
+        if (channels == 2) {
+            rightSum = 0.0f;
+            for (int k = 0; k < taps; ++k) {
+                rightSum += row[k] * rightLine[first + k];
             }
         }
-        const double gain = weights != 0.0 ? scale / weights : 0.0;
-        out[2 * j] = ToInt16(left * gain);
-        out[2 * j + 1] = ToInt16(rightSum * gain);
+        out[2 * j] = ToInt16(left);
+        out[2 * j + 1] = ToInt16(rightSum);
     }
 }

@@ -159,7 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ToneCase{500, 11025, 48000, true}, ToneCase{4000, 11025, 44100, true},
                     ToneCase{300, 22050, 48000, true}, ToneCase{1000, 11000, 44100, true},
                     ToneCase{2000, 48000, 22050, true}, ToneCase{15000, 48000, 22050, false},
-                    ToneCase{12000, 32000, 16000, false}));
+                    ToneCase{12000, 32000, 16000, false},
+                    // Rates whose weights repeat too rarely to be kept in a table.
+                    ToneCase{1000, 11025, 47999, true}, ToneCase{2000, 48000, 22051, true},
+                    ToneCase{15000, 48000, 22051, false}));
 
 // A held level stays that level, to the step, once the filter is inside the
 // sound, and the ringing after the end dies away to silence.
