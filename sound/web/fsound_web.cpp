@@ -20,6 +20,7 @@
 //   mix is handed out.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -36,12 +37,15 @@ extern "C" {
 // Makes the audio context and its output; its rate, or 0 when there is none.
 int32_t fsound_web_start();
 void fsound_web_stop();
-// Writes the context clock and the wall clock, in frames, to readings[0..1];
+// Writes the context clock and the wall clock, in frames, to readings[0..1],
+// and to readings[2] how far the audio thread has lately run past `clock`
+// by the time a stretch posted with it arrived;
 // returns kClockRunning | kOutputReady as they hold.
 int32_t fsound_web_clock(double* readings);
 // Hands frames (interleaved stereo) to the output, to be played from the
-// context frame `at` on, replacing what it held from there.
-void fsound_web_post(const int16_t* frames, uint32_t count, double at);
+// context frame `at` on, replacing what it held from there; `clock` is the
+// context clock they were made at.
+void fsound_web_post(const int16_t* frames, uint32_t count, double at, double clock);
 // Asks for a FsoundWebPump soon, once the game's call has returned.
 void fsound_web_request_pump();
 }
@@ -57,8 +61,14 @@ constexpr int32_t kMaxMixRate = 192000;
 constexpr int32_t kDefaultBufferMs = 50;
 constexpr int32_t kMaxBufferMs = 1000;
 // From the context clock to the first frame a new stretch reaches in time:
-// two render quanta, the time a message takes to the audio thread.
-constexpr uint32_t kMarginFrames = 256;
+// the audio thread runs ahead of the clock the main thread reads (Chromium
+// by 384 to 900 frames, measured), more where it renders many quanta at a go
+// (large device buffers). The margin is a quantum beyond what the worklet
+// reports, at least four quanta, so that a new sound's first frames are not
+// lost; it only delays the game's view and its sounds, never leaves a gap.
+constexpr uint32_t kMarginFrames = 512;
+constexpr uint32_t kMaxMarginFrames = 8192;
+constexpr double kQuantumFrames = 128;
 constexpr uint32_t kPostFrames = 4096;
 constexpr uint32_t kNoStream = 0;
 
@@ -124,8 +134,11 @@ StreamRecord* FreeRecord() {
 
 // Brings the game's mixer up to the audio clock.
 void Sync() {
-    double readings[2] = {0.0, 0.0};
+    double readings[3] = {0.0, 0.0, 0.0};
     const int32_t state = fsound_web_clock(readings);
+    // Shrinking it holds the game's view still until the clock catches up.
+    lib.mix.marginFrames = static_cast<uint32_t>(
+        std::clamp<double>(readings[2] + kQuantumFrames, kMarginFrames, kMaxMarginFrames));
     const bool ready = (state & kOutputReady) != 0;
     lib.heard = AudioClockRead(lib.clock, (state & kClockRunning) != 0, readings[0], readings[1]);
     if (ready && !lib.outputReady) {
@@ -190,7 +203,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void FsoundWebPump() {
         if (frames == 0) {
             break;
         }
-        fsound_web_post(lib.post.data(), frames, AudioClockSourceFrame(lib.clock, start));
+        fsound_web_post(lib.post.data(), frames, AudioClockSourceFrame(lib.clock, start),
+                        AudioClockSourceFrame(lib.clock, lib.heard));
     }
 }
 

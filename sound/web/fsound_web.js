@@ -25,6 +25,7 @@ mergeInto(LibraryManager.library, {
     gesture: null,
     generation: 0,     // moves on at every start and stop, so an old context's promises do nothing
     meter: {peak: 0, sounded: 0},
+    lag: 0,            // frames the worklet runs past the clock the stretches are made at
     gestureEvents: ['pointerdown', 'mousedown', 'keydown', 'touchend'],
 
     // Stretches of interleaved stereo frames, ordered and never overlapping.
@@ -70,8 +71,10 @@ mergeInto(LibraryManager.library, {
         '    this.queue = {chunks: []};\n' +
         '    this.meter = {peak: 0, sounded: 0};\n' +
         '    this.ticks = 0;\n' +
+        '    this.lag = 0;\n' +
         '    this.port.onmessage = (e) => {\n' +
-        '      if (e.data.flush) this.queue.chunks = []; else queuePush(this.queue, e.data.at, e.data.data);\n' +
+        '      this.lag = Math.max(this.lag, currentFrame - e.data.clock);\n' +
+        '      queuePush(this.queue, e.data.at, e.data.data);\n' +
         '    };\n' +
         '  }\n' +
         '  process(inputs, outputs) {\n' +
@@ -80,7 +83,8 @@ mergeInto(LibraryManager.library, {
         // Every second quantum the main thread hears the clock and mixes on.
         '    if (++this.ticks >= 2) {\n' +
         '      this.ticks = 0;\n' +
-        '      this.port.postMessage({peak: this.meter.peak, sounded: this.meter.sounded});\n' +
+        '      this.port.postMessage({peak: this.meter.peak, sounded: this.meter.sounded, lag: this.lag});\n' +
+        '      this.lag = 0;\n' +
         '      this.meter.peak = 0;\n' +
         '      this.meter.sounded = 0;\n' +
         '    }\n' +
@@ -106,6 +110,9 @@ mergeInto(LibraryManager.library, {
     takeMeter: function(m) {
       if (m.peak > FsoundWeb.meter.peak) FsoundWeb.meter.peak = m.peak;
       FsoundWeb.meter.sounded += m.sounded;
+      // The most of late, forgotten slowly (a second forgets about 340
+      // frames), so that one stall does not keep the margin wide for good.
+      FsoundWeb.lag = Math.max(m.lag, FsoundWeb.lag - 2);
     },
 
     // The first gesture (and any later one, after the browser suspended the
@@ -186,7 +193,11 @@ mergeInto(LibraryManager.library, {
         // The highest sample magnitude (0..1) played since the last call.
         takePeak: function() { var p = W.meter.peak; W.meter.peak = 0; return p; },
         // Frames played that were not silence, since the start.
-        soundedFrames: function() { return W.meter.sounded; }
+        soundedFrames: function() { return W.meter.sounded; },
+        // How far the audio thread runs past the clock the main thread reads,
+        // by the time a stretch made then reaches it (lately, at most); the
+        // library keeps its margin beyond this.
+        lagFrames: function() { return W.lag; }
       };
       Module['tindaraAudio'] = api;
       if (typeof globalThis != 'undefined') globalThis['tindaraAudio'] = api;
@@ -211,6 +222,7 @@ mergeInto(LibraryManager.library, {
     W.kind = 'none';
     W.ready = false;
     W.meter = {peak: 0, sounded: 0};
+    W.lag = 0;
     ctx.onstatechange = function() { W.askPump(); };
     W.listen(true);
     if (ctx.audioWorklet && typeof AudioWorkletNode != 'undefined') {
@@ -256,11 +268,12 @@ mergeInto(LibraryManager.library, {
     var now = typeof performance != 'undefined' ? performance.now() : Date.now();
     HEAPF64[readings >> 3] = W.kind === 'script-processor' ? W.nextFrame : ctx.currentTime * rate;
     HEAPF64[(readings >> 3) + 1] = now * rate / 1000;
+    HEAPF64[(readings >> 3) + 2] = W.lag;
     return (running ? 1 : 0) | (running && W.ready ? 2 : 0);
   },
 
   fsound_web_post__deps: ['$FsoundWeb'],
-  fsound_web_post: function(frames, count, at) {
+  fsound_web_post: function(frames, count, at, clock) {
     var W = FsoundWeb;
     if (!W.ready) return;
     var data = new Float32Array(count * 2);
@@ -268,7 +281,7 @@ mergeInto(LibraryManager.library, {
     for (var i = 0; i < count * 2; i++) data[i] = HEAP16[from + i] / 32768;
     var start = Math.round(at);
     if (W.kind === 'worklet') {
-      W.node.port.postMessage({at: start, data: data}, [data.buffer]);
+      W.node.port.postMessage({at: start, clock: clock, data: data}, [data.buffer]);
     } else {
       W.queuePush(W.queue, start, data);
     }

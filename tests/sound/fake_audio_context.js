@@ -70,8 +70,13 @@ var FakeAudio = (function() {
     F.processor = new F.registered[name]();
     F.channels = options.outputChannelCount[0];
     var processor = F.processor;
+    // With bursts, what the main thread posts waits for the end of the next
+    // burst, as a real audio thread already rendering one reads it after.
     this.port = {
-      postMessage: function(m) { F.posted++; processor.port.onmessage({data: m}); },
+      postMessage: function(m) {
+        F.posted++;
+        if (F.burst > 1) F.inbox.push(m); else processor.port.onmessage({data: m});
+      },
       onmessage: null
     };
     this.connect = function() {};
@@ -95,6 +100,8 @@ var FakeAudio = (function() {
     F.registered = {};
     F.sources = {};
     F.outbox = [];
+    F.inbox = [];
+    F.burst = 1;
     F.played = [];
     F.wallMs = 1000;
     F.listeners = {};
@@ -144,8 +151,9 @@ var FakeAudio = (function() {
     return Object.keys(F.listeners).reduce(function(n, k) { return n + F.listeners[k].length; }, 0);
   };
 
-  // The audio thread playing `frames` frames (whole blocks), and the main
-  // thread hearing of it afterwards; the wall clock runs along.
+  // The audio thread playing `frames` frames (whole blocks, or bursts of
+  // F.burst worklet quanta), and the main thread hearing of it afterwards;
+  // the wall clock runs along.
   F.render = function(frames) {
     var ctx = F.ctx;
     if (!ctx || ctx.state !== 'running') return;
@@ -163,8 +171,14 @@ var FakeAudio = (function() {
       }
       for (var i = 0; i < block; i++) F.played.push(left[i], right[i]);
       ctx.frame += block;
-      ctx.currentTime = ctx.frame / ctx.sampleRate;
       F.wallMs += block * 1000 / ctx.sampleRate;
+      // What the main thread posted reaches the worklet after the burst it
+      // came during; the main thread sees the clock and the messages then.
+      if (F.burst > 1 && (ctx.frame / block) % F.burst !== 0) continue;
+      if (F.processor) {
+        F.inbox.splice(0).forEach(function(m) { F.processor.port.onmessage({data: m}); });
+      }
+      ctx.currentTime = ctx.frame / ctx.sampleRate;
       var messages = F.outbox.splice(0);
       messages.forEach(function(m) {
         if (F.workletNode && F.workletNode.port.onmessage) F.workletNode.port.onmessage({data: m});

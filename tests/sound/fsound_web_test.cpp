@@ -19,7 +19,7 @@ namespace {
 
 constexpr uint32_t kUnsigned = 0x80A9;  // the modes the game opens its sounds with
 constexpr int kRate = 48000;
-constexpr int kMargin = 256;  // the library's frames from the clock to a change
+constexpr int kMargin = 512;  // the library's least frames from the clock to a change
 
 // 0.1 s of a 441 Hz tone at 11025 Hz, amplitude 100 of 127.
 std::vector<uint8_t> ToneFile() { return Pcm8File(11025, 1, ToneSamples(1102, 25.0, 100)); }
@@ -213,6 +213,32 @@ TEST_F(FsoundWebTest, BeforeTheFirstGestureSoundsKeepTimeUnheard) {
     Render(4096);
     EXPECT_NEAR(Peak(), 100.0 / 128.0, 0.02);
     EXPECT_NEAR(LastSounding() - FirstSounding(), kToneFrames, 40);
+}
+
+// An audio thread that renders eight quanta at a go reads what the main
+// thread posts only between bursts, so a new sound's first stretch comes late
+// and its start is lost; the library widens its margin by what the worklet
+// reports, and the next plays keep their first frames.
+TEST_F(FsoundWebTest, TheMarginGrowsToWhatTheAudioThreadNeeds) {
+    ASSERT_TRUE(Start(Options{}));
+    FSOUND_STREAM* stream = FSOUND_Stream_Open(reinterpret_cast<const char*>(tone.data()),
+                                               kUnsigned, 0, static_cast<int32_t>(tone.size()));
+    Render(4096);
+    EXPECT_EQ(EM_ASM_INT({ return tindaraAudio.lagFrames(); }), 0);
+    EM_ASM({ FakeAudio.burst = 8; });
+    std::vector<int> sounded;
+    for (int play = 0; play < 3; ++play) {
+        const int before = EM_ASM_INT({ return tindaraAudio.soundedFrames(); });
+        ASSERT_EQ(FSOUND_Stream_Play(3, stream), 3);
+        FsoundWebPump();  // as the page's microtask does after the call
+        ASSERT_GT(RenderUntilSilent(1024, kRate), 0);
+        Render(8192);
+        sounded.push_back(EM_ASM_INT({ return tindaraAudio.soundedFrames(); }) - before);
+    }
+    EXPECT_LT(sounded[0], kToneFrames - 256);
+    EXPECT_GT(EM_ASM_INT({ return tindaraAudio.lagFrames(); }), 900);
+    EXPECT_NEAR(sounded[1], kToneFrames, 64);
+    EXPECT_NEAR(sounded[2], kToneFrames, 64);
 }
 
 // Where there is no worklet, or its module does not load, a script
