@@ -1,7 +1,8 @@
 # The package's checks (label "package"). package_deb makes the package of
-# this build; the others read it. tools/dev.sh runs them on its Release build.
+# this build in <build>/deb; the others read it. tools/dev.sh runs them on its
+# Release build (tools/dev.sh package), and skips them in the other passes.
 set(check ${CMAKE_CURRENT_SOURCE_DIR}/check_package.sh)
-set(test_deb ${CMAKE_CURRENT_BINARY_DIR}/test-deb)
+set(test_deb ${PROJECT_BINARY_DIR}/deb)
 
 add_test(NAME package_manual_page COMMAND bash ${check} manual ${CMAKE_CURRENT_BINARY_DIR}/texts/tindara.6)
 add_test(NAME package_deb COMMAND bash ${check} build ${PROJECT_BINARY_DIR} ${test_deb})

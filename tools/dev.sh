@@ -2,12 +2,17 @@
 # Developer entry point: installs what is missing, builds, and plays or tests.
 #   tools/dev.sh play [game options]   build and start the game
 #   tools/dev.sh test                  build and run every test (plain, then sanitized)
+#   tools/dev.sh package               build in Release and make and check the Debian
+#                                      package (build-release/deb/tindara_*.deb)
+#   tools/dev.sh release               every artefact of a release, checked, in dist/
+#                                      (tools/release.sh)
 #   tools/dev.sh deps                  only install the Debian packages
+# TINDARA_JOBS sets the number of parallel jobs (default: every core).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TINDARA_BUILD_DIR:-$root/build}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${TINDARA_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 packages=(
   cmake g++ make pkg-config
@@ -16,6 +21,7 @@ packages=(
   sox xvfb xauth xdotool imagemagick desktop-file-utils
   clang libclang-rt-dev valgrind
   python3 python3-pil
+  lintian appstream groff man-db dpkg-dev fakeroot
 )
 
 install_deps() {
@@ -37,6 +43,14 @@ configure_and_build() {
   cmake --build "$dir" -j "$jobs"
 }
 
+# The package is made from a Release build of its own, with only the programs
+# built; its CTests (label "package") make it and check it.
+package_stage() {
+  cmake -S "$root" -B "$build-release" -DCMAKE_BUILD_TYPE=Release -DTINDARA_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$build-release" -j "$jobs" --target tindara tindara-headless
+  (cd "$build-release" && ctest --output-on-failure -j "$jobs" -L package)
+}
+
 case "${1:-play}" in
   deps)
     install_deps
@@ -50,13 +64,23 @@ case "${1:-play}" in
   test)
     install_deps
     configure_and_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    (cd "$build" && ctest --output-on-failure -j "$jobs")
+    (cd "$build" && ctest --output-on-failure -j "$jobs" -LE package)
     configure_and_build "$build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTINDARA_SANITIZE=ON \
       -DTINDARA_BUILD_BENCH=OFF
-    (cd "$build-sanitize" && ctest --output-on-failure -j "$jobs" -LE no-sanitize)
+    (cd "$build-sanitize" && ctest --output-on-failure -j "$jobs" -LE 'no-sanitize|package')
+    package_stage
+    ;;
+  package)
+    install_deps
+    package_stage
+    ls "$build-release"/deb/*.deb
+    ;;
+  release)
+    install_deps
+    exec "$root/tools/release.sh"
     ;;
   *)
-    echo "usage: $0 [play [options] | test | deps]" >&2
+    echo "usage: $0 [play [options] | test | package | release | deps]" >&2
     exit 2
     ;;
 esac
