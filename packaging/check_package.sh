@@ -70,9 +70,10 @@ shift || true
 case "$command" in
 build)
     need cpack dpkg-shlibdeps fakeroot
-    build=$1 out=$2
-    rm -rf "$out"
-    mkdir -p "$out"
+    build=$(cd "$1" && pwd)
+    rm -rf "$2"
+    mkdir -p "$2"
+    out=$(cd "$2" && pwd)
     # The cross build's libraries are found under their architecture.
     arch=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
     if [ -n "$arch" ]; then export DEB_HOST_ARCH=$arch; fi
