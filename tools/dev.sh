@@ -43,10 +43,12 @@ configure_and_build() {
   cmake --build "$dir" -j "$jobs"
 }
 
-# The package is made from a Release build of its own, with only the programs
-# built; its CTests (label "package") make it and check it.
+# The package is made from a Release build of its own, hardened as Debian
+# builds are, with only the programs built; its CTests (label "package") make
+# it and check it.
 package_stage() {
-  cmake -S "$root" -B "$build-release" -DCMAKE_BUILD_TYPE=Release -DTINDARA_BUILD_BENCH=OFF >/dev/null
+  cmake -C "$root/packaging/hardening.cmake" -S "$root" -B "$build-release" \
+    -DCMAKE_BUILD_TYPE=Release -DTINDARA_BUILD_BENCH=OFF >/dev/null
   cmake --build "$build-release" -j "$jobs" --target tindara tindara-headless
   (cd "$build-release" && ctest --output-on-failure -j "$jobs" -L package)
 }

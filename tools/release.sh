@@ -78,7 +78,7 @@ amd64=("$src"/build-release/deb/*.deb)
 cp "${amd64[0]}" "$staging/"
 
 step "ARM64 package"
-cmake -S "$src" -B "$src/build-arm64" -DCMAKE_BUILD_TYPE=Release \
+cmake -C "$src/packaging/hardening.cmake" -S "$src" -B "$src/build-arm64" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$src/tools/toolchains/aarch64-linux-gnu.cmake" \
     -DTINDARA_HOST_TOOLS="$src/build-release/TindaraHostTools.cmake" \
     -DTINDARA_BUILD_TESTS=OFF -DTINDARA_BUILD_BENCH=OFF > /dev/null
@@ -102,8 +102,17 @@ if grep -q '^ *web-build)' "$src/tools/dev.sh"; then
     site=$src/build-web/site
     [ -f "$site/index.html" ] || fail "tools/dev.sh web-build left no $site/index.html"
     zip=tindara-$version-web.zip
-    # The files at the top of the zip, as a static folder is served.
-    (cd "$site" && python3 -m zipfile -c "$work/$zip" $(ls -A))
+    # The folder's files at the top of the zip, as the folder is served.
+    python3 - "$site" "$work/$zip" << 'EOF'
+import os, sys, zipfile
+site, out = sys.argv[1:]
+with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+    for folder, dirs, files in os.walk(site):
+        dirs.sort()
+        for name in sorted(files):
+            path = os.path.join(folder, name)
+            z.write(path, os.path.relpath(path, site))
+EOF
     mkdir "$work/web"
     python3 -m zipfile -e "$work/$zip" "$work/web"
     # Serve the unpacked zip once and fetch every file in it back.
@@ -116,23 +125,24 @@ if grep -q '^ *web-build)' "$src/tools/dev.sh"; then
         sleep 0.1
     done
     [ -n "$port" ] || fail "python3 -m http.server did not start: $(cat "$work/server.log")"
-    python3 - "$work/web" "$port" "$version" << 'EOF'
+    python3 - "$work/web" "$port" "$version" "$site" << 'EOF'
 import os, sys, urllib.request
-root, port, version = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-count = 0
-for folder, _, files in os.walk(root):
-    for name in files:
-        path = os.path.relpath(os.path.join(folder, name), root)
-        url = "http://127.0.0.1:%d/%s" % (port, urllib.request.pathname2url(path))
-        with urllib.request.urlopen(url, timeout=10) as reply, open(os.path.join(root, path), "rb") as f:
-            if reply.status != 200 or reply.read() != f.read():
-                sys.exit("served %s differs from the zip" % path)
-        count += 1
+root, port, version, site = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+def files(top):
+    return sorted(os.path.relpath(os.path.join(folder, name), top)
+                  for folder, _, names in os.walk(top) for name in names)
+if files(root) != files(site):
+    sys.exit("the zip does not hold exactly the files of the site folder")
+for path in files(root):
+    url = "http://127.0.0.1:%d/%s" % (port, urllib.request.pathname2url(path))
+    with urllib.request.urlopen(url, timeout=10) as reply, open(os.path.join(root, path), "rb") as f:
+        if reply.status != 200 or reply.read() != f.read():
+            sys.exit("served %s differs from the zip" % path)
 page = open(os.path.join(root, "index.html"), encoding="utf-8", errors="replace").read()
 if "<html" not in page.lower():
     sys.exit("index.html is not a page")
 print("served and fetched back %d files; index.html %s the version %s" %
-      (count, "shows" if version in page else "does not show", version))
+      (len(files(root)), "shows" if version in page else "does not show", version))
 EOF
     kill "$server_pid"
     wait "$server_pid" 2> /dev/null || true
