@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Developer entry point: installs what is missing, builds, and plays or tests.
 #   tools/dev.sh play [game options]   build and start the game
-#   tools/dev.sh test                  build and run every test (plain, sanitized, WebAssembly)
+#   tools/dev.sh test                  build and run every test (plain, sanitized, WebAssembly,
+#                                      the Debian package)
 #   tools/dev.sh web-test              build the core's unit tests with emcc, run them under node
+#   tools/dev.sh package               build in Release and make and check the Debian
+#                                      package (build-release/deb/tindara_*.deb)
+#   tools/dev.sh release               every artefact of a release, checked, in dist/
+#                                      (tools/release.sh)
 #   tools/dev.sh deps                  only install the Debian packages
+# TINDARA_JOBS sets the number of parallel jobs (default: every core).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,6 +24,7 @@ packages=(
   clang libclang-rt-dev valgrind
   python3 python3-pil
   emscripten nodejs
+  lintian appstream groff man-db dpkg-dev fakeroot
 )
 
 install_deps() {
@@ -54,6 +61,16 @@ web_unit_tests() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs")
 }
 
+# The package is made from a Release build of its own, hardened as Debian
+# builds are, with only the programs built; its CTests (label "package") make
+# it and check it.
+package_stage() {
+  cmake -C "$root/packaging/hardening.cmake" -S "$root" -B "$build-release" \
+    -DCMAKE_BUILD_TYPE=Release -DTINDARA_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$build-release" -j "$jobs" --target tindara tindara-headless
+  (cd "$build-release" && ctest --output-on-failure -j "$jobs" -L package)
+}
+
 case "${1:-play}" in
   deps)
     install_deps
@@ -67,19 +84,29 @@ case "${1:-play}" in
   test)
     install_deps
     configure_and_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    (cd "$build" && ctest --output-on-failure -j "$jobs")
+    (cd "$build" && ctest --output-on-failure -j "$jobs" -LE package)
     configure_and_build "$build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTINDARA_SANITIZE=ON \
       -DTINDARA_BUILD_BENCH=OFF
-    (cd "$build-sanitize" && ctest --output-on-failure -j "$jobs" -LE no-sanitize)
+    (cd "$build-sanitize" && ctest --output-on-failure -j "$jobs" -LE 'no-sanitize|package')
     web_unit_tests
+    package_stage
     ;;
   web-test)
     install_deps
     configure_and_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
     web_unit_tests
     ;;
+  package)
+    install_deps
+    package_stage
+    ls "$build-release"/deb/*.deb
+    ;;
+  release)
+    install_deps
+    exec "$root/tools/release.sh"
+    ;;
   *)
-    echo "usage: $0 [play [options] | test | web-test | deps]" >&2
+    echo "usage: $0 [play [options] | test | web-test | package | release | deps]" >&2
     exit 2
     ;;
 esac

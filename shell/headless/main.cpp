@@ -17,6 +17,10 @@ int main(int argc, char** argv) {
         std::fputs(HeadlessUsage(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("tindara-headless %s\n", TINDARA_VERSION);
+        return 0;
+    }
     RunStats stats;
     const int code = RunHeadless(options, RunHooks{}, &stats);
     if (code == 0) {

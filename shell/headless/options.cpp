@@ -82,7 +82,8 @@ const char* HeadlessUsage() {
            "                        $TMPDIR or /tmp, removed at exit)\n"
            "  --log                 report stage clears, game overs, reshuffles ... on stderr\n"
            "  --trace FIRST-LAST    print the play-state fields of those frames on stderr\n"
-           "  --help                this text\n";
+           "  --help                this text\n"
+           "  --version             the version\n";
 }
 
 bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* options,
@@ -103,6 +104,8 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* op
         };
         if (arg == "--help" || arg == "-h") {
             parsed.help = true;
+        } else if (arg == "--version") {
+            parsed.version = true;
         } else if (arg == "--frames") {
             if (!value(1))
                 return false;

@@ -29,6 +29,7 @@ struct HeadlessOptions {
     uint32_t traceFirst = 1;  // frames whose key fields go to stderr (none by default)
     uint32_t traceLast = 0;
     bool help = false;
+    bool version = false;
 };
 
 // The usage text, for --help and for a bad command line.

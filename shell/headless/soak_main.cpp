@@ -145,6 +145,10 @@ int main(int argc, char** argv) {
         std::fputs(HeadlessUsage(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("tindara-soak %s\n", TINDARA_VERSION);
+        return 0;
+    }
     if (!options.inputPath.empty()) {
         std::fprintf(stderr, "tindara-soak: plays with the autoplayer only, not a script\n");
         return 2;

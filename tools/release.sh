@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Makes every artefact of a release from the committed tree (HEAD) into dist/,
+# checking each before it is kept (tools/dev.sh release runs this):
+#
+#   tindara-VERSION.tar.gz        the source (git archive of HEAD); checked by
+#                                 building it from scratch in a temporary folder
+#                                 and running tools/dev.sh test there
+#   tindara_VERSION_amd64.deb     the x86-64 package, made from that unpacked
+#                                 source; lintian, contents, metadata, versions
+#   tindara_VERSION_arm64.deb     the ARM64 package, cross-built from it with the
+#                                 converters of the x86-64 build; the same checks,
+#                                 and the program's --version under qemu
+#   tindara-VERSION-web.zip       the browser build's static folder; unpacked,
+#                                 served over HTTP and every file fetched back
+#   SHA256SUMS                    sha256sum of the files above
+#
+# Environment: TINDARA_DIST_DIR (default dist/), TINDARA_JOBS.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+dist=${TINDARA_DIST_DIR:-$root/dist}
+jobs=${TINDARA_JOBS:-$(nproc 2>/dev/null || echo 2)}
+export TINDARA_JOBS=$jobs
+version=$(sed -n 's/^project(Tindara VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+[ -n "$version" ] || { echo "no version in CMakeLists.txt" >&2; exit 1; }
+
+step() { printf '\n=== %s\n' "$*"; }
+fail() { echo "release: $*" >&2; exit 1; }
+
+# A release is HEAD as committed: anything else in the tree would not be in it.
+if [ -n "$(git -C "$root" status --porcelain --untracked-files=normal)" ]; then
+    git -C "$root" status --short >&2
+    fail "the tree has changes that are not committed; a release is made from HEAD"
+fi
+commit=$(git -C "$root" rev-parse --short HEAD)
+
+# What the cross build and the checks need beyond the test command's packages.
+cross_packages=(g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user
+                libsdl2-dev:arm64 libpng-dev:arm64 python3)
+missing=()
+for p in "${cross_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2> /dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=()
+    if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+    dpkg --print-foreign-architectures | grep -qx arm64 || "${sudo[@]}" dpkg --add-architecture arm64
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tindara-release-XXXXXX")
+server_pid=
+cleanup() {
+    if [ -n "$server_pid" ]; then kill "$server_pid" 2> /dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+staging=$work/dist
+mkdir -p "$staging"
+check=packaging/check_package.sh
+
+step "source tarball of $commit"
+tarball=tindara-$version.tar.gz
+git -C "$root" archive --format=tar --prefix="tindara-$version/" HEAD | gzip -9n > "$work/$tarball"
+mkdir "$work/unpacked"
+tar -xzf "$work/$tarball" -C "$work/unpacked"
+src=$work/unpacked/tindara-$version
+
+step "the tarball's tests (tools/dev.sh test in $src)"
+(cd "$src" && tools/dev.sh test)
+mv "$work/$tarball" "$staging/"
+
+step "x86-64 package"
+(cd "$src" && tools/dev.sh package)
+amd64=("$src"/build-release/deb/*.deb)
+[ ${#amd64[@]} -eq 1 ] || fail "not one package in $src/build-release/deb"
+cp "${amd64[0]}" "$staging/"
+
+step "ARM64 package"
+cmake -C "$src/packaging/hardening.cmake" -S "$src" -B "$src/build-arm64" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$src/tools/toolchains/aarch64-linux-gnu.cmake" \
+    -DTINDARA_HOST_TOOLS="$src/build-release/TindaraHostTools.cmake" \
+    -DTINDARA_BUILD_TESTS=OFF -DTINDARA_BUILD_BENCH=OFF > /dev/null
+cmake --build "$src/build-arm64" -j "$jobs" --target tindara
+(cd "$src" && bash $check build build-arm64 build-arm64/deb > /dev/null)
+arm64=("$src"/build-arm64/deb/*.deb)
+[ ${#arm64[@]} -eq 1 ] || fail "not one package in $src/build-arm64/deb"
+[ "$(dpkg-deb -f "${arm64[0]}" Architecture)" = arm64 ] || fail "the ARM64 package is not for arm64"
+(cd "$src" && bash $check lintian "${arm64[0]}" && bash $check contents "${arm64[0]}" build-arm64 &&
+    bash $check tree "${arm64[0]}")
+mkdir "$work/arm64-root"
+dpkg-deb -x "${arm64[0]}" "$work/arm64-root"
+said=$(qemu-aarch64 -L /usr/aarch64-linux-gnu "$work/arm64-root/usr/games/tindara" --version)
+[ "$said" = "tindara $version" ] || fail "the ARM64 program says '$said'"
+echo "under qemu: $said"
+cp "${arm64[0]}" "$staging/"
+
+step "browser build"
+if grep -q '^ *web-build)' "$src/tools/dev.sh"; then
+    (cd "$src" && tools/dev.sh web-build)
+    site=$src/build-web/site
+    [ -f "$site/index.html" ] || fail "tools/dev.sh web-build left no $site/index.html"
+    zip=tindara-$version-web.zip
+    # The folder's files at the top of the zip, as the folder is served.
+    python3 - "$site" "$work/$zip" << 'EOF'
+import os, sys, zipfile
+site, out = sys.argv[1:]
+with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+    for folder, dirs, files in os.walk(site):
+        dirs.sort()
+        for name in sorted(files):
+            path = os.path.join(folder, name)
+            z.write(path, os.path.relpath(path, site))
+EOF
+    mkdir "$work/web"
+    python3 -m zipfile -e "$work/$zip" "$work/web"
+    # Serve the unpacked zip once and fetch every file in it back.
+    python3 -u -m http.server --bind 127.0.0.1 --directory "$work/web" 0 > "$work/server.log" 2>&1 &
+    server_pid=$!
+    port=
+    for _ in $(seq 50); do
+        port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$work/server.log" | head -n1)
+        [ -n "$port" ] && break
+        sleep 0.1
+    done
+    [ -n "$port" ] || fail "python3 -m http.server did not start: $(cat "$work/server.log")"
+    python3 - "$work/web" "$port" "$version" "$site" << 'EOF'
+import os, sys, urllib.request
+root, port, version, site = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+def files(top):
+    return sorted(os.path.relpath(os.path.join(folder, name), top)
+                  for folder, _, names in os.walk(top) for name in names)
+if files(root) != files(site):
+    sys.exit("the zip does not hold exactly the files of the site folder")
+for path in files(root):
+    url = "http://127.0.0.1:%d/%s" % (port, urllib.request.pathname2url(path))
+    with urllib.request.urlopen(url, timeout=10) as reply, open(os.path.join(root, path), "rb") as f:
+        if reply.status != 200 or reply.read() != f.read():
+            sys.exit("served %s differs from the zip" % path)
+page = open(os.path.join(root, "index.html"), encoding="utf-8", errors="replace").read()
+if "<html" not in page.lower():
+    sys.exit("index.html is not a page")
+print("served and fetched back %d files; index.html %s the version %s" %
+      (len(files(root)), "shows" if version in page else "does not show", version))
+EOF
+    kill "$server_pid"
+    wait "$server_pid" 2> /dev/null || true
+    server_pid=
+    mv "$work/$zip" "$staging/"
+else
+    echo "SKIPPED: this tree has no 'tools/dev.sh web-build' (the browser build is not"
+    echo "on this branch yet), so the release has no browser zip."
+fi
+
+step "SHA256SUMS"
+(cd "$staging" && sha256sum -- * > SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
+
+rm -rf "$dist"
+mkdir -p "$dist"
+mv "$staging"/* "$dist/"
+step "release $version ($commit) in $dist"
+(cd "$dist" && ls -l --block-size=1 | tail -n +2 && cat SHA256SUMS)
