@@ -45,17 +45,24 @@ void Deselect() {
     DrawBoard();
 }
 
-// A swap slides and resolves full boards only: never while cards fall or
-// flash, or while a cell is empty (the refill after a reshuffle). A flash can
-// run with input unlocked at the end of a repeated reshuffle; a swap started
-// then would overlap the refill that follows it.
+// A swap slides and resolves full boards only: never while cards fall, while
+// a cell is empty (the refill after a reshuffle) or while marked cells flash.
+// A flash with no marked cell can run with input open at the end of a
+// repeated reshuffle: the board is full then and the swap may start.
 bool BoardAtRest() {
-    if ((game.flags & (PF_FALLING | PF_FLASHING)) != 0 || game.swapPhase != 0) {
+    if ((game.flags & PF_FALLING) != 0 || game.swapPhase != 0) {
         return false;
     }
     for (Card card : game.board) {
         if (card == CARD_EMPTY) {
             return false;
+        }
+    }
+    if ((game.flags & PF_FLASHING) != 0) {
+        for (uint8_t mark : game.marks) {
+            if (mark != 0) {
+                return false;
+            }
         }
     }
     return true;
@@ -66,6 +73,10 @@ bool StartSwap(const Cell& partner) {
         return false;
     }
     deselectOnReleaseCol = NO_SELECTION;
+    // The empty flash has nothing to show; left running, its pass without gaps
+    // would resolve and unlock input in the middle of the swap.
+    game.flags &= ~PF_FLASHING;
+    game.flashFrame = 0;
     game.swapCol = static_cast<uint8_t>(partner.col);
     game.swapRow = static_cast<uint8_t>(partner.row);
     game.swapPhase = 1;

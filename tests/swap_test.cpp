@@ -154,6 +154,72 @@ TEST_F(Swap, SwapWithRunHandsOverToTheFlashAndSettlesAfter36Frames) {
     }
 }
 
+// The board each case leaves open to input, with (3, 2) selected and a swap
+// with (4, 2) that would make a run.
+struct OpenBoardCase {
+    const char* name;
+    uint32_t flags;  // PF_FLASHING and PF_FALLING as they stand
+    bool markCell;   // a cell marked by resolution
+    bool emptyCell;  // a cell still empty
+    bool swaps;
+};
+
+TEST_F(Swap, ASwapStartsOnAFullBoardEvenDuringAnEmptyFlash) {
+    const OpenBoardCase cases[] = {
+        {"settled", 0, false, false, true},
+        {"empty flash after a repeated reshuffle", PF_FLASHING, false, false, true},
+        {"marked cells flashing", PF_FLASHING, true, false, false},
+        {"a cell empty", 0, false, true, false},
+        {"a fall in progress", PF_FALLING, false, false, false},
+    };
+    for (const OpenBoardCase& c : cases) {
+        for (bool drag : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (drag ? ", by drag" : ", by tap"));
+            StartQuietPlay();
+            PrepareRowRun();
+            // Select (3, 2) by a tap, or by a press held for a drag.
+            if (drag) {
+                GamePenPress(CellX(3), CellY(2));
+            } else {
+                TapCell(3, 2);
+            }
+            RunFrame();
+            ASSERT_EQ(game.selCol, 3);
+            game.flags |= c.flags;
+            game.flashFrame = 20;  // an empty flash would end within the swap
+            if (c.markCell) {
+                game.marks[CellIndex(0, 0)] = 1;
+            }
+            if (c.emptyCell) {
+                game.board[CellIndex(0, 0)] = CARD_EMPTY;
+            }
+            if (drag) {
+                OnPenMove(CellX(4), CellY(2));
+            } else {
+                TapCell(4, 2);
+            }
+            RunFrame();
+            if (!c.swaps) {
+                EXPECT_EQ(game.swapPhase, 0);
+                continue;
+            }
+            EXPECT_EQ(game.swapPhase, 1);
+            EXPECT_EQ(game.inputLocked, 1);
+            // The swap's own run flashes for the whole 25 frames and scores once.
+            RunFrames(7);
+            EXPECT_NE(game.flags & PF_FLASHING, 0u);
+            EXPECT_EQ(game.flashFrame, 1);
+            EXPECT_EQ(game.score, 3u);
+            RunFrames(27);
+            EXPECT_EQ(game.inputLocked, 1);
+            RunFrame();
+            EXPECT_EQ(game.inputLocked, 0);
+            EXPECT_EQ(game.flags & (PF_FLASHING | PF_FALLING), 0u);
+            EXPECT_EQ(game.score, 3u);
+        }
+    }
+}
+
 TEST_F(Swap, StylusDownDuringALockIsDropped) {
     StartQuietPlay();
     TapCell(1, 1);
