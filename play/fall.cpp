@@ -65,20 +65,30 @@ void AnimateFall() {
     if (f == 0) {
         RestartEffect(SND_FALL);
     }
-    for (int row = BOARD_ROWS - 1; row >= 0; --row) {
-        for (int col = 0; col < BOARD_COLUMNS; ++col) {
-            if (game.board[CellIndex(col, row)] != CARD_EMPTY) {
-                continue;
+    // Every card above a column's lowest gap slides down one cell. The cells
+    // they leave are blanked first, so that a column with several gaps does
+    // not show a card both where it was and where it is going.
+    for (int col = 0; col < BOARD_COLUMNS; ++col) {
+        int lowestGap = -1;
+        for (int row = BOARD_ROWS - 1; row >= 0 && lowestGap < 0; --row) {
+            if (game.board[CellIndex(col, row)] == CARD_EMPTY) {
+                lowestGap = row;
             }
-            for (int above = row - 1; above >= 0; --above) {
-                const Card card = game.board[CellIndex(col, above)];
-                if (card != CARD_EMPTY) {
-                    DrawTile(card, CellAt(col, above, kFallStep * f));
-                }
-            }
-            DrawTileClipped(game.spawnRow[col], BOARD_X + CELL_WIDTH * col, kFallStep * f - 28,
-                            frameBuffer.pixels);
         }
+        if (lowestGap < 0) {
+            continue;
+        }
+        for (int above = lowestGap - 1; above >= 0; --above) {
+            DrawTile(TILE_BLANK, CellAt(col, above));
+        }
+        for (int above = lowestGap - 1; above >= 0; --above) {
+            const Card card = game.board[CellIndex(col, above)];
+            if (card != CARD_EMPTY) {
+                DrawTile(card, CellAt(col, above, kFallStep * f));
+            }
+        }
+        DrawTileClipped(game.spawnRow[col], BOARD_X + CELL_WIDTH * col, kFallStep * f - 28,
+                        frameBuffer.pixels);
     }
     game.fallFrame += 1;
     if (game.fallFrame < kFallFrames) {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "play/fall.h"
+#include "play/hud.h"
+#include "render/framebuffer.h"
 #include "rules/stage.h"
 #include "sound/bank.h"
 #include "tests/fakehost/fake_host.h"
@@ -43,6 +49,62 @@ TEST_F(Fall, TwoGapsInAColumnTakeTwoPasses) {
         EXPECT_NE(game.board[CellIndex(2, row)], CARD_EMPTY) << "row " << row;
     }
     EXPECT_EQ(game.flags & PF_FALLING, 0u);
+}
+
+// One 24-pixel row of column `col`'s stripe of the back buffer.
+std::array<uint16_t, 24> StripeRow(int col, int y) {
+    std::array<uint16_t, 24> row{};
+    const uint16_t* src = frameBuffer.pixels + y * 240 + 4 + 24 * col;
+    std::copy(src, src + 24, row.begin());
+    return row;
+}
+
+// The 32 rows of cell (col, row) as DrawBoard has just drawn it.
+std::vector<std::array<uint16_t, 24>> CellPicture(int col, int row) {
+    std::vector<std::array<uint16_t, 24>> rows;
+    for (int y = 0; y < 32; ++y) {
+        rows.push_back(StripeRow(col, 4 + 32 * row + y));
+    }
+    return rows;
+}
+
+TEST_F(Fall, ACellACardHasLeftIsBlankUntilTheNextCardArrives) {
+    StartQuietPlay();
+    // Column 3: card A in row 0, a gap, card B in row 2, a gap, then cards.
+    // A and B (and the gap between them) slide one cell down in this pass.
+    game.board[CellIndex(3, 1)] = CARD_EMPTY;
+    game.board[CellIndex(3, 3)] = CARD_EMPTY;
+    game.flags |= PF_FALLING;
+    game.fallFrame = 0;
+    DrawBoard();
+    const auto a = CellPicture(3, 0);
+    const auto blank = CellPicture(3, 1);
+    const auto b = CellPicture(3, 2);
+    const auto below = CellPicture(3, 4);
+    for (int f = 0; f < 5; ++f) {
+        DrawBoard();
+        AnimateFall();
+        // Top down from A's edge: A, the travelling gap, B, what is left of
+        // the lowest gap, and the cards below it where they were. (Above A
+        // the new card comes in with its transparent pixels.)
+        const int top = 4 + 8 * f;
+        for (int y = top; y < 4 + 32 * 5; ++y) {
+            const int rel = y - top;
+            const std::array<uint16_t, 24>* want;
+            if (rel < 32) {
+                want = &a[rel];
+            } else if (rel < 64) {
+                want = &blank[rel - 32];
+            } else if (rel < 96) {
+                want = &b[rel - 64];
+            } else if (y < 4 + 32 * 4) {
+                want = &blank[(y - 4) % 32];
+            } else {
+                want = &below[y - 4 - 32 * 4];
+            }
+            ASSERT_EQ(StripeRow(3, y), *want) << "frame " << f << ", y " << y;
+        }
+    }
 }
 
 TEST_F(Fall, GapInRowZeroIsFilledFromTheSpawnRow) {
