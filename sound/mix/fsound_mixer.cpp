@@ -19,61 +19,90 @@ int16_t Saturate(int32_t sum) {
 
 void MixerReset(Mixer& mixer, int channelCount) {
     mixer.channelCount = std::clamp(channelCount, 0, MIXER_MAX_CHANNELS);
+    const MixVoice none{MixSound{MIXER_NO_SOUND, nullptr, 0}, 0, 0, 0};
     for (MixChannel& channel : mixer.channels) {
-        channel = MixChannel{MixSound{MIXER_NO_SOUND, nullptr, 0}, 0, MIXER_DEFAULT_VOLUME, false};
+        channel = MixChannel{none, none, MIXER_DEFAULT_VOLUME};
     }
+    mixer.renderedFrames = 0;
 }
 
 bool MixerHasChannel(const Mixer& mixer, int channel) {
     return channel >= 0 && channel < mixer.channelCount;
 }
 
+namespace {
+
+bool Sounds(const MixVoice& voice, uint64_t at) { return at < voice.end; }
+
+}  // namespace
+
 int MixerChannelOf(const Mixer& mixer, uint32_t soundId) {
     if (soundId == MIXER_NO_SOUND) {
         return -1;
     }
     for (int i = 0; i < mixer.channelCount; ++i) {
-        const MixChannel& channel = mixer.channels[i];
-        if (channel.playing && channel.sound.id == soundId) {
+        const MixVoice& voice = mixer.channels[i].voice;
+        if (voice.sound.id == soundId && Sounds(voice, mixer.renderedFrames)) {
             return i;
         }
     }
     return -1;
 }
 
-bool MixerPlay(Mixer& mixer, int channel, const MixSound& sound) {
+bool MixerPlay(Mixer& mixer, int channel, const MixSound& sound, uint64_t at) {
     if (!MixerHasChannel(mixer, channel) || sound.id == MIXER_NO_SOUND || sound.frameCount == 0 ||
         sound.frames == nullptr) {
         return false;
     }
-    MixChannel& target = mixer.channels[channel];
-    uint32_t position = 0;
-    const int current = MixerChannelOf(mixer, sound.id);
+    at = std::max(at, mixer.renderedFrames);
+    // Where the sound still sounds at `at`, though all its frames may be mixed.
+    int current = -1;
+    for (int i = 0; i < mixer.channelCount && current < 0; ++i) {
+        const MixVoice& voice = mixer.channels[i].voice;
+        if (voice.sound.id == sound.id && Sounds(voice, at)) {
+            current = i;
+        }
+    }
     if (current == channel) {
         return true;
     }
+    MixChannel& target = mixer.channels[channel];
     if (current >= 0) {
-        position = mixer.channels[current].position;
-        mixer.channels[current].playing = false;
+        target.voice = mixer.channels[current].voice;
+        target.previous.end = 0;
+        mixer.channels[current].voice.end = 0;
+        return true;
     }
-    target.sound = sound;
-    target.position = position;
-    target.playing = true;
+    // What the channel played goes on until the new play starts.
+    target.previous = target.voice;
+    target.previous.end = std::min(target.previous.end, at);
+    target.voice = MixVoice{sound, 0, at, at + sound.frameCount};
     return true;
+}
+
+bool MixerPlay(Mixer& mixer, int channel, const MixSound& sound) {
+    return MixerPlay(mixer, channel, sound, mixer.renderedFrames);
 }
 
 bool MixerStopChannel(Mixer& mixer, int channel) {
     if (!MixerHasChannel(mixer, channel)) {
         return false;
     }
-    mixer.channels[channel].playing = false;
+    mixer.channels[channel].voice.end = 0;
+    mixer.channels[channel].previous.end = 0;
     return true;
 }
 
 void MixerStopSound(Mixer& mixer, uint32_t soundId) {
-    const int channel = MixerChannelOf(mixer, soundId);
-    if (channel >= 0) {
-        mixer.channels[channel].playing = false;
+    if (soundId == MIXER_NO_SOUND) {
+        return;
+    }
+    for (int i = 0; i < mixer.channelCount; ++i) {
+        for (MixVoice* voice : {&mixer.channels[i].voice, &mixer.channels[i].previous}) {
+            if (voice->sound.id == soundId) {
+                voice->end = 0;
+            }
+        }
     }
 }
 
@@ -85,25 +114,51 @@ bool MixerSetVolume(Mixer& mixer, int channel, int32_t volume) {
     return true;
 }
 
+bool MixerIsPlaying(const Mixer& mixer, int channel, uint64_t at) {
+    return MixerHasChannel(mixer, channel) && Sounds(mixer.channels[channel].voice, at);
+}
+
 bool MixerIsPlaying(const Mixer& mixer, int channel) {
-    return MixerHasChannel(mixer, channel) && mixer.channels[channel].playing;
+    return MixerIsPlaying(mixer, channel, mixer.renderedFrames);
 }
 
 void MixerAdvance(Mixer& mixer, uint64_t frames) {
+    const uint64_t until = mixer.renderedFrames + frames;
     for (int i = 0; i < mixer.channelCount; ++i) {
-        MixChannel& channel = mixer.channels[i];
-        if (!channel.playing) {
-            continue;
-        }
-        const uint32_t left = channel.sound.frameCount - channel.position;
-        if (frames >= left) {
-            channel.position = channel.sound.frameCount;
-            channel.playing = false;
-        } else {
-            channel.position += static_cast<uint32_t>(frames);
+        for (MixVoice* voice : {&mixer.channels[i].previous, &mixer.channels[i].voice}) {
+            const uint64_t next = std::max(voice->start + voice->position, mixer.renderedFrames);
+            const uint64_t stop = std::min(voice->end, until);
+            if (next < stop) {
+                voice->position = static_cast<uint32_t>(stop - voice->start);
+            }
         }
     }
+    mixer.renderedFrames = until;
 }
+
+namespace {
+
+// Adds the voice's frames that fall into the block of `frames` output frames
+// from `blockStart` to `sum`.
+void MixVoiceInto(MixVoice& voice, int32_t volume, uint64_t blockStart, uint32_t frames,
+                  int32_t* sum) {
+    const uint64_t next = std::max(voice.start + voice.position, blockStart);
+    const uint64_t stop = std::min(voice.end, blockStart + frames);
+    if (next >= stop) {
+        return;
+    }
+    const uint32_t offset = static_cast<uint32_t>(next - blockStart);
+    const uint32_t count = static_cast<uint32_t>(stop - next);
+    const uint32_t first = static_cast<uint32_t>(next - voice.start);
+    const int16_t* source = voice.sound.frames + static_cast<size_t>(first) * 2;
+    int32_t* target = sum + static_cast<size_t>(offset) * 2;
+    for (uint32_t s = 0; s < count * 2; ++s) {
+        target[s] += source[s] * volume;
+    }
+    voice.position = first + count;
+}
+
+}  // namespace
 
 void MixerRender(Mixer& mixer, int16_t* out, uint32_t frames) {
     std::array<int32_t, kBlockFrames * 2> sum;
@@ -112,24 +167,14 @@ void MixerRender(Mixer& mixer, int16_t* out, uint32_t frames) {
         std::fill_n(sum.begin(), block * 2, 0);
         for (int i = 0; i < mixer.channelCount; ++i) {
             MixChannel& channel = mixer.channels[i];
-            if (!channel.playing) {
-                continue;
-            }
-            const uint32_t count = std::min(block, channel.sound.frameCount - channel.position);
-            const int16_t* source = channel.sound.frames + static_cast<size_t>(channel.position) * 2;
-            const int32_t volume = channel.volume;
-            for (uint32_t s = 0; s < count * 2; ++s) {
-                sum[s] += source[s] * volume;
-            }
-            channel.position += count;
-            if (channel.position >= channel.sound.frameCount) {
-                channel.playing = false;
-            }
+            MixVoiceInto(channel.previous, channel.volume, mixer.renderedFrames, block, sum.data());
+            MixVoiceInto(channel.voice, channel.volume, mixer.renderedFrames, block, sum.data());
         }
         for (uint32_t s = 0; s < block * 2; ++s) {
             out[s] = Saturate(sum[s]);
         }
         out += block * 2;
         frames -= block;
+        mixer.renderedFrames += block;
     }
 }

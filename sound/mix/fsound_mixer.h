@@ -4,6 +4,12 @@
 // into an output buffer. No SDL, no locks, no allocation: the caller owns the
 // sample memory and serialises access (the SDL library does so with the audio
 // device lock).
+//
+// Time is the output's own frame count (`renderedFrames`). A play may be given
+// the output frame where it is to start, and a question whether a channel
+// plays may be asked for any output frame: a caller that renders ahead of the
+// listener (a device's callback) then hears a sound end at the frame where it
+// ends, and a sound started when another ends follows it without a gap.
 #pragma once
 
 #include <array>
@@ -22,16 +28,26 @@ struct MixSound {
     uint32_t frameCount;
 };
 
+// One play of a sound: output frames start + position .. end - 1 are still to
+// be mixed. `end` is where the play falls silent: its last frame, where it was
+// cut by the channel's next play, or 0 once stopped.
+struct MixVoice {
+    MixSound sound;     // sound.id is MIXER_NO_SOUND when never used
+    uint32_t position;  // next frame of the sound to mix
+    uint64_t start;     // output frame of the sound's first frame
+    uint64_t end;
+};
+
 struct MixChannel {
-    MixSound sound;     // sound.id is MIXER_NO_SOUND when the channel never played
-    uint32_t position;  // next frame to mix
+    MixVoice voice;     // the channel's play
+    MixVoice previous;  // the play before, mixed up to where the new one starts
     int32_t volume;     // 0..255, kept across plays
-    bool playing;
 };
 
 struct Mixer {
     std::array<MixChannel, MIXER_MAX_CHANNELS> channels;
     int channelCount;  // channels 0..channelCount-1 exist
+    uint64_t renderedFrames;  // output frames mixed so far
 };
 
 // Empties every channel and sets every volume to the default.
@@ -47,7 +63,10 @@ int MixerChannelOf(const Mixer& mixer, uint32_t soundId);
 // and on another channel it moves there, leaving its old channel silent. A
 // sound that does not play starts from its first frame. A sound without frames
 // plays nothing and changes nothing. Returns false for a missing channel or
-// an empty sound.
+// an empty sound. A sound that starts afresh starts at output frame `at`, or
+// with the next frame mixed when `at` has already been mixed; without `at`,
+// with the next frame mixed.
+bool MixerPlay(Mixer& mixer, int channel, const MixSound& sound, uint64_t at);
 bool MixerPlay(Mixer& mixer, int channel, const MixSound& sound);
 
 // Silences the channel; false for a missing channel.
@@ -59,6 +78,9 @@ void MixerStopSound(Mixer& mixer, uint32_t soundId);
 // Volume is clamped to 0..255; false for a missing channel.
 bool MixerSetVolume(Mixer& mixer, int channel, int32_t volume);
 
+// Whether the channel still sounds at output frame `at`: from its play until
+// the frame after the sound's last. Without `at`, at the next frame mixed.
+bool MixerIsPlaying(const Mixer& mixer, int channel, uint64_t at);
 bool MixerIsPlaying(const Mixer& mixer, int channel);
 
 // Moves every playing channel on by `frames` frames without summing

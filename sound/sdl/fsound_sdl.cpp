@@ -23,12 +23,19 @@
 // - FSOUND_Init while running returns 1 and changes nothing; its flags are
 //   ignored (there is no window focus to follow). It takes 8000..192000 Hz and
 //   1..64 channels. FSOUND_SetBufferSize takes 1..1000 ms, before FSOUND_Init
-//   only; the device buffer is the power of two of frames nearest to it.
+//   only; the device's block is the power of two of frames nearest to it, but
+//   no longer than 8 ms (below).
 // - Stop and close return 1 for a live handle, 0 otherwise.
 // - FSOUND_Init tries the real device on each call and fails while it cannot
 //   be had, so that the caller's retries each try it; only the tenth failure
 //   in a row falls back to SDL's silent driver. A silent or lost output is
 //   reopened by SoundKeepOutput, with the sounds where they would have been.
+//
+// The device's block is kept short, at most half a game frame, and the mixer
+// keeps time in output frames: a play starts, and a sound reports its end, at
+// the output frame that corresponds to the moment of the call, one block after
+// the block being heard. So a sound that the game restarts in the frame after
+// it ended follows it within one frame, wherever the blocks fall.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -50,8 +57,9 @@ constexpr int32_t kMinMixRate = 8000;
 constexpr int32_t kMaxMixRate = 192000;
 constexpr int32_t kDefaultBufferMs = 50;
 constexpr int32_t kMaxBufferMs = 1000;
-constexpr uint32_t kMinBufferFrames = 256;
+constexpr uint32_t kMinBufferFrames = 64;
 constexpr uint32_t kMaxBufferFrames = 16384;
+constexpr int32_t kMaxBlockMs = 8;  // half a frame of the game's 16 ms timer
 constexpr uint32_t kNoStream = 0;
 // Failed tries of the real device in a row before the silent driver: as many
 // as the game's start-up makes.
@@ -82,6 +90,11 @@ struct Library {
     uint32_t retryGap = kFirstRetryMs;
     bool retrySoon = false;
     std::atomic<uint32_t> lastMixTick{0};  // when the callback last ran
+    // Set by the callback, read under the device lock: when the last block was
+    // asked for, the output frame it began at and its length.
+    uint64_t blockCounter = 0;
+    uint64_t blockStart = 0;
+    uint32_t blockFrames = 0;
     Mixer mixer{};
     std::array<StreamRecord, kMaxStreams> streams{};
 };
@@ -137,6 +150,9 @@ struct DeviceLock {
 };
 
 void SDLCALL MixCallback(void* /*userdata*/, Uint8* stream, int len) {
+    lib.blockCounter = SDL_GetPerformanceCounter();
+    lib.blockStart = lib.mixer.renderedFrames;
+    lib.blockFrames = static_cast<uint32_t>(len) / 4;
     MixerRender(lib.mixer, reinterpret_cast<int16_t*>(stream), static_cast<uint32_t>(len) / 4);
     lib.lastMixTick.store(SDL_GetTicks(), std::memory_order_relaxed);
     if (lib.outputMuted) {
@@ -145,12 +161,33 @@ void SDLCALL MixCallback(void* /*userdata*/, Uint8* stream, int len) {
     }
 }
 
-// The power of two nearest to the requested buffer length; SDL and most
-// drivers want one.
+// The output frame that stands for this moment in the mixer's time: the block
+// after the one last handed to the device, as far into it as time has gone on
+// since. Called under the device lock.
+uint64_t MixNow() {
+    if (lib.blockFrames == 0) {
+        return lib.mixer.renderedFrames;  // no block asked for yet
+    }
+    // At most a second counts, so the product cannot overflow.
+    const uint64_t perSecond = SDL_GetPerformanceFrequency();
+    const uint64_t elapsed = std::min(SDL_GetPerformanceCounter() - lib.blockCounter, perSecond);
+    const uint64_t frames = elapsed * static_cast<uint64_t>(lib.mixRate) / perSecond;
+    // Never behind what is mixed already (after a catch-up on reopening).
+    return std::max(lib.mixer.renderedFrames, lib.blockStart + lib.blockFrames +
+                                                  std::min<uint64_t>(frames, lib.blockFrames - 1));
+}
+
+// The power of two nearest to the requested buffer length, but no longer than
+// kMaxBlockMs: SDL and most drivers want a power of two, and a short block
+// lets a play that follows the end of a sound start on time.
 uint16_t BufferFrames(int32_t rate, int32_t milliseconds) {
-    const uint64_t wanted = static_cast<uint64_t>(rate) * static_cast<uint64_t>(milliseconds) / 1000;
+    const auto framesIn = [rate](int32_t ms) {
+        return static_cast<uint64_t>(rate) * static_cast<uint64_t>(ms) / 1000;
+    };
+    const uint64_t wanted = framesIn(milliseconds);
+    const uint64_t longest = framesIn(kMaxBlockMs);
     uint32_t frames = kMinBufferFrames;
-    while (frames < kMaxBufferFrames && wanted > frames + frames / 2) {
+    while (frames < kMaxBufferFrames && wanted > frames + frames / 2 && frames * 2 <= longest) {
         frames *= 2;
     }
     return static_cast<uint16_t>(frames);
@@ -247,6 +284,8 @@ void CatchUp(uint32_t ms) {
 void ReopenOutput() {
     const uint32_t lastMix = lib.lastMixTick.load(std::memory_order_relaxed);
     StopOutput();  // joins the audio thread: the mixer is ours until the next one starts
+    const uint32_t lastBlock = lib.blockFrames;
+    lib.blockFrames = 0;  // the mixer's time stands until the new output asks
     const bool real = OpenRealOutput();
     if (!real) {
         // Each time in vain waits twice as long for the next.
@@ -259,9 +298,10 @@ void ReopenOutput() {
             return;
         }
     }
-    // The last callback mixed one buffer ahead of its time.
+    // The last callback mixed one block ahead of its time.
     const uint32_t gap = SDL_GetTicks() - lastMix;
-    const uint32_t ahead = static_cast<uint32_t>(lib.bufferMs);
+    const uint32_t ahead = static_cast<uint32_t>(static_cast<uint64_t>(lastBlock) * 1000 /
+                                                 static_cast<uint64_t>(lib.mixRate));
     if (gap > ahead) {
         CatchUp(gap - ahead);
     }
@@ -370,7 +410,7 @@ int32_t FSOUND_Stream_Play(int32_t channel, FSOUND_STREAM* stream) {
     }
     const MixSound sound{record->serial, record->frames.data(), static_cast<uint32_t>(record->frames.size() / 2)};
     DeviceLock lock(lib.device);
-    return MixerPlay(lib.mixer, channel, sound) ? channel : -1;
+    return MixerPlay(lib.mixer, channel, sound, MixNow()) ? channel : -1;
 }
 
 uint8_t FSOUND_Stream_Stop(FSOUND_STREAM* stream) {
@@ -404,7 +444,7 @@ uint8_t FSOUND_IsPlaying(int32_t channel) {
         return 0;
     }
     DeviceLock lock(lib.device);
-    return MixerIsPlaying(lib.mixer, channel) ? 1 : 0;
+    return MixerIsPlaying(lib.mixer, channel, MixNow()) ? 1 : 0;
 }
 
 uint8_t FSOUND_Stream_Close(FSOUND_STREAM* stream) {
@@ -430,6 +470,7 @@ void FSOUND_Close() {
         ReleaseStream(record);
     }
     MixerReset(lib.mixer, 0);
+    lib.blockFrames = 0;
     lib.running = false;
 }
 

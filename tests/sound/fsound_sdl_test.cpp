@@ -28,7 +28,7 @@ namespace {
 
 constexpr uint32_t kUnsigned = 0x80A9;  // the modes the game opens its sounds with
 constexpr uint32_t kSigned = 0x8129;
-constexpr int kBufferBytes = 2048 * 4;  // one device buffer of 16-bit stereo
+constexpr int kBufferBytes = 2048 * 4;  // several device blocks of 16-bit stereo
 constexpr double kFullScale = 32767.0;
 
 using Samples = std::vector<int16_t>;
@@ -139,7 +139,7 @@ public:
         });
     }
 
-    // Lets one more buffer go out, closes the library and returns everything
+    // Lets a few more blocks go out, closes the library and returns everything
     // it wrote.
     Samples Finish() {
         const size_t before = FileBytes();
@@ -273,6 +273,60 @@ INSTANTIATE_TEST_SUITE_P(Ways, FsoundStop, testing::Values(StopBy::Channel, Stop
                              }
                              return "unknown";
                          });
+
+// The output frames at which a copy of `sound` (its first 64 frames) begins.
+std::vector<size_t> PlayStarts(const Samples& out, const Samples& sound) {
+    std::vector<size_t> starts;
+    const size_t span = std::min<size_t>(sound.size(), 128);
+    for (size_t i = 0; i + span <= out.size(); i += 2) {
+        if (std::equal(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(span),
+                       out.begin() + static_cast<std::ptrdiff_t>(i))) {
+            starts.push_back(i / 2);
+        }
+    }
+    return starts;
+}
+
+// The game repeats its low-time warning by playing it again in the first
+// frame that finds the channel silent. Polled often, a sound restarted so
+// must follow its last play back to back: within one 16 ms frame, wherever the
+// device's blocks fall (a sound of 3 blocks and a bit once waited out the
+// rest of its fourth block).
+TEST_F(FsoundDisk, ASoundRestartedWhenItEndsFollowsWithinAFrame) {
+    const std::vector<uint8_t> file = Pcm8File(11025, 1, ChirpSamples(1561, 100));
+    const Samples alone = PlayedAlone(file);
+    const size_t length = alone.size() / 2;
+    DiskSession session;
+    ASSERT_TRUE(session.started());
+    FSOUND_STREAM* stream = Open(file);
+    constexpr int kPlays = 5;
+    int plays = 0;
+    auto lastLook = std::chrono::steady_clock::now();
+    const auto deadline = lastLook + std::chrono::seconds(20);
+    while (plays < kPlays || FSOUND_IsPlaying(8) != 0) {
+        const bool silent = FSOUND_IsPlaying(8) == 0;
+        const auto look = std::chrono::steady_clock::now();
+        if (plays < kPlays && silent) {
+            // A restart late for want of looking says nothing of the library.
+            if (plays > 0 && look - lastLook > std::chrono::milliseconds(8)) {
+                GTEST_SKIP() << "the machine stalled before play " << plays;
+            }
+            ASSERT_EQ(FSOUND_Stream_Play(8, stream), 8);
+            ++plays;
+        }
+        ASSERT_LT(look, deadline);
+        lastLook = look;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::vector<size_t> starts = PlayStarts(session.Finish(), alone);
+    ASSERT_EQ(starts.size(), static_cast<size_t>(kPlays));
+    constexpr size_t kFrameOfOutput = 44100 * 16 / 1000;
+    for (size_t i = 1; i < starts.size(); ++i) {
+        const size_t period = starts[i] - starts[i - 1];
+        EXPECT_GE(period, length) << "play " << i << " began before the last one ended";
+        EXPECT_LE(period, length + kFrameOfOutput) << "play " << i << " came late";
+    }
+}
 
 TEST_F(FsoundDisk, VolumeScalesTheOutputAndStaysForTheNextPlay) {
     const std::vector<uint8_t> file = Pcm8File(11025, 1, ChirpSamples(1100, 100));

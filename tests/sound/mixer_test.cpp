@@ -234,7 +234,8 @@ TEST_F(MixerTest, AdvanceMovesChannelsAsRenderingWould) {
         MixerAdvance(advanced, frames);
         Render(rendered, static_cast<uint32_t>(std::min<uint64_t>(frames, 5000)));
         for (int channel : {2, 9}) {
-            EXPECT_EQ(advanced.channels[channel].position, rendered.channels[channel].position)
+            EXPECT_EQ(advanced.channels[channel].voice.position,
+                      rendered.channels[channel].voice.position)
                 << frames << " frames, channel " << channel;
             EXPECT_EQ(MixerIsPlaying(advanced, channel), MixerIsPlaying(rendered, channel))
                 << frames << " frames, channel " << channel;
@@ -243,3 +244,78 @@ TEST_F(MixerTest, AdvanceMovesChannelsAsRenderingWould) {
         EXPECT_EQ(Render(advanced, 50), Render(rendered, 50)) << frames << " frames";
     }
 }
+namespace {
+
+// Left samples of output frames first..first+count-1 of `out`.
+std::vector<int16_t> Lefts(const std::vector<int16_t>& out, size_t first, size_t count) {
+    std::vector<int16_t> left;
+    for (size_t i = first; i < first + count; ++i) {
+        left.push_back(out[i * 2]);
+    }
+    return left;
+}
+
+std::vector<int16_t> Counting(int from, int count) {
+    std::vector<int16_t> values;
+    for (int i = 0; i < count; ++i) {
+        values.push_back(static_cast<int16_t>(from + i));
+    }
+    return values;
+}
+
+// A device renders ahead of the listener: plays and questions then name the
+// output frame they stand for.
+TEST_F(MixerTest, APlayAtAnOutputFrameStartsThereWithinTheBlock) {
+    const std::vector<int16_t> ramp = Ramp(10, 100);
+    Render(mixer, 20);
+    ASSERT_TRUE(MixerPlay(mixer, 3, SoundOf(1, ramp), 25));
+    const std::vector<int16_t> out = Render(mixer, 20);
+    EXPECT_EQ(Lefts(out, 0, 5), std::vector<int16_t>(5, 0));
+    EXPECT_EQ(Lefts(out, 5, 10), Counting(100, 10));
+    EXPECT_EQ(Lefts(out, 15, 5), std::vector<int16_t>(5, 0));
+    // A frame that is mixed already means the next one.
+    ASSERT_TRUE(MixerPlay(mixer, 4, SoundOf(2, ramp), 3));
+    EXPECT_EQ(Lefts(Render(mixer, 2), 0, 2), Counting(100, 2));
+}
+
+TEST_F(MixerTest, TheEndIsReportedAtTheFrameWhereTheSoundEnds) {
+    const std::vector<int16_t> ramp = Ramp(10, 100);
+    ASSERT_TRUE(MixerPlay(mixer, 8, SoundOf(1, ramp), 6));
+    Render(mixer, 64);  // all of it mixed, frames 6..15
+    EXPECT_TRUE(MixerIsPlaying(mixer, 8, 15));
+    EXPECT_FALSE(MixerIsPlaying(mixer, 8, 16));
+    // Before any of it is mixed, likewise.
+    ASSERT_TRUE(MixerPlay(mixer, 8, SoundOf(2, ramp), 100));
+    EXPECT_TRUE(MixerIsPlaying(mixer, 8, 100));
+    EXPECT_TRUE(MixerIsPlaying(mixer, 8, 109));
+    EXPECT_FALSE(MixerIsPlaying(mixer, 8, 110));
+}
+
+// The low-time warning: played again on its channel at the frame where it
+// ends, while its last frames are still to be mixed.
+TEST_F(MixerTest, ARestartAtTheEndFollowsWithoutAGapOrACut) {
+    const std::vector<int16_t> ramp = Ramp(10, 100);
+    ASSERT_TRUE(MixerPlay(mixer, 8, SoundOf(1, ramp)));
+    Render(mixer, 6);
+    ASSERT_FALSE(MixerIsPlaying(mixer, 8, 10));
+    // The same play still sounds before its end: asked again, nothing changes.
+    ASSERT_TRUE(MixerPlay(mixer, 8, SoundOf(1, ramp), 9));
+    ASSERT_TRUE(MixerPlay(mixer, 8, SoundOf(1, ramp), 10));
+    const std::vector<int16_t> out = Render(mixer, 16);
+    EXPECT_EQ(Lefts(out, 0, 4), Counting(106, 4));
+    EXPECT_EQ(Lefts(out, 4, 10), Counting(100, 10));
+    EXPECT_EQ(Lefts(out, 14, 2), std::vector<int16_t>(2, 0));
+    // Another sound cuts the one before at its own start.
+    const std::vector<int16_t> other = Ramp(10, 1000);
+    ASSERT_TRUE(MixerPlay(mixer, 8, SoundOf(1, ramp)));
+    ASSERT_TRUE(MixerPlay(mixer, 8, SoundOf(2, other), mixer.renderedFrames + 3));
+    const std::vector<int16_t> cut = Render(mixer, 6);
+    EXPECT_EQ(Lefts(cut, 0, 6), (std::vector<int16_t>{100, 101, 102, 1000, 1001, 1002}));
+    // A stop silences both at once.
+    ASSERT_TRUE(MixerPlay(mixer, 8, SoundOf(1, ramp), mixer.renderedFrames + 2));
+    EXPECT_TRUE(MixerStopChannel(mixer, 8));
+    EXPECT_FALSE(MixerIsPlaying(mixer, 8));
+    EXPECT_EQ(Render(mixer, 8), std::vector<int16_t>(16, 0));
+}
+
+}  // namespace
