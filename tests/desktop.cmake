@@ -6,6 +6,7 @@ if(NOT TINDARA_BUILD_HOSTS)
 endif()
 
 add_executable(tindara_desktop_tests
+  desktop/about_box_draw_test.cpp
   desktop/desktop_fixture.cpp
   desktop/recording_audio.cpp
   desktop/messages_test.cpp

@@ -1,10 +1,11 @@
-// The about box: a modal box over the game area with the icon, the name, a
-// credit line and the project's web name, captioned "About Quillet", closed by
-// its OK button, Enter or Escape. Its loop keeps delivering the main window's
-// timer messages, so play goes on under it.
+// The about box: a modal dialog sized to full screen, over the whole game
+// area, drawn by shell/ui/about_box_draw, closed by its OK button, Enter or
+// Escape. Its loop keeps delivering the main window's timer messages, so play
+// goes on under it.
 #pragma once
 
 #include "shell/desktop/window.h"
+#include "shell/ui/about_box_draw.h"
 
 intptr_t AboutDialogProc(HostWindow dialog, uint32_t kind, uintptr_t wParam, intptr_t lParam);
 
@@ -21,9 +22,3 @@ bool AboutBoxOpen();
 ScreenRect AboutBoxRect();
 ScreenRect AboutOkRect();
 void SetDialogLoopHookForTest(void (*hook)());
-
-// The texts, for the README and the tests.
-inline constexpr const char* ABOUT_CAPTION = "About Quillet";
-inline constexpr const char* ABOUT_NAME = "Tindara";
-inline constexpr const char* ABOUT_CREDIT = "by the Tindara team";
-inline constexpr const char* ABOUT_WEB_NAME = "tindara.example.org";

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "shell/host.h"
+#include "shell/ui/screen_rect.h"
 
 // The window's client area: the game's 268 rows and the bar. Not the game's
 // screen, which is SCREEN_HEIGHT (320) rows tall in render/screen.h.
@@ -48,17 +49,6 @@ struct Message {
 
 using WindowProc = intptr_t (*)(HostWindow window, uint32_t kind, uintptr_t wParam,
                                 intptr_t lParam);
-
-struct ScreenRect {
-    int x;
-    int y;
-    int width;
-    int height;
-};
-
-constexpr bool RectContains(const ScreenRect& rect, int x, int y) {
-    return x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
-}
 
 struct HostWindowRecord {
     WindowProc proc;

@@ -5,6 +5,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -322,6 +323,8 @@ struct AboutWatch {
     bool sawBox = false;
     uint16_t boxPixel = 0;
     ScreenRect ok{};
+    ScreenRect box{};
+    std::vector<uint16_t> lastPicture;  // the last one composed while the box was open
     int closeAfterFrames = 5;
     std::function<void()> close;
     std::function<void()> onOpen;
@@ -346,6 +349,9 @@ void AboutHook() {
         }
     }
     watch.framesWhileOpen = PresentCount() - watch.presentsAtOpen;
+    watch.box = AboutBoxRect();
+    watch.lastPicture.assign(DisplayOutput(),
+                             DisplayOutput() + SCREEN_WIDTH * WINDOW_CLIENT_HEIGHT);
     // Frames that never come must fail the test, not hang it.
     constexpr int kGiveUpAfterCalls = 2000;
     if ((watch.framesWhileOpen >= watch.closeAfterFrames || watch.calls > kGiveUpAfterCalls) && watch.close) {
@@ -384,6 +390,33 @@ TEST_F(About, PlayGoesOnUnderTheBoxUntilEscapeClosesIt) {
     EXPECT_EQ(game.selCol, NO_SELECTION);
     EXPECT_LE(game.timeLeft, timeBefore);
     EXPECT_FALSE(quit);
+}
+
+TEST_F(About, TheBoxFillsTheGameAreaAndHidesThePlayGoingOnUnderIt) {
+    Start();
+    ClickSoftKey(0);
+    Pump();
+    const int presentsBefore = PresentCount();
+    watch.closeAfterFrames = 8;
+    watch.close = [this] { PushKey(SDLK_ESCAPE); };
+    ClickSoftKey(1);
+    Pump();
+    ASSERT_TRUE(watch.sawBox);
+    EXPECT_GT(PresentCount(), presentsBefore + 8) << "the game stopped under the box";
+    // Sized to full screen: the whole client area, with the bar left below.
+    EXPECT_EQ(watch.box.x, 0);
+    EXPECT_EQ(watch.box.y, 0);
+    EXPECT_EQ(watch.box.width, SCREEN_WIDTH);
+    EXPECT_EQ(watch.box.height, WINDOW_CLIENT_HEIGHT - MENU_BAR_HEIGHT);
+    // Every pixel of the client area is the box's, frames of play or not.
+    std::vector<uint16_t> alone(SCREEN_WIDTH * WINDOW_CLIENT_HEIGHT, 0);
+    DrawAboutBox(UiCanvas{alone.data(), WINDOW_CLIENT_HEIGHT}, watch.box, false);
+    ASSERT_EQ(watch.lastPicture.size(), alone.size());
+    const size_t client = static_cast<size_t>(SCREEN_WIDTH) * watch.box.height;
+    EXPECT_TRUE(std::equal(alone.begin(), alone.begin() + static_cast<std::ptrdiff_t>(client),
+                           watch.lastPicture.begin()))
+        << "something else shows in the about box";
+    EXPECT_FALSE(AboutBoxOpen());
 }
 
 TEST_F(About, TheOkButtonClosesItAndTheBarOpensIt) {

@@ -4,7 +4,8 @@
 #   take_screenshots.sh TINDARA_BINARY OUTPUT_DIR
 #
 # title.png (the title screen), play.png (a game after a few swaps),
-# keyboard.png (the keyboard highlight), about.png (the about box over play).
+# keyboard.png (the keyboard highlight), about.png (the about box, which
+# covers the game while it runs).
 set -euo pipefail
 
 binary=$1

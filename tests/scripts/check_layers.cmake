@@ -27,10 +27,13 @@ set(allow_sound/mix sound/mix sound/fsound.h sound/fsound_output.h)
 set(allow_sound/sdl sound/sdl sound/mix sound/fsound.h sound/fsound_output.h)
 set(allow_sound/web sound/web sound/mix sound/fsound.h sound/fsound_output.h)
 # The hosts: the core's headers and their own folder, never another host.
+# What they draw alike (the about box, the bar's text) is shell/ui, drawn
+# with the game's font and art and nothing else.
 set(tindara_core_parts shell rules render play sound assets)
-set(allow_shell/desktop shell/desktop ${tindara_core_parts})
+set(allow_shell/ui shell/ui render assets)
+set(allow_shell/desktop shell/desktop shell/ui ${tindara_core_parts})
 set(allow_shell/headless shell/headless ${tindara_core_parts} tools/png/png_write.h)
-set(allow_shell/web shell/web ${tindara_core_parts})
+set(allow_shell/web shell/web shell/ui ${tindara_core_parts})
 
 # The only folders that may include an SDL header.
 set(sdl_parts shell/desktop sound/sdl)

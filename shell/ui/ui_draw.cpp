@@ -1,4 +1,4 @@
-#include "shell/desktop/ui_draw.h"
+#include "shell/ui/ui_draw.h"
 
 #include <algorithm>
 #include <array>
@@ -9,14 +9,15 @@
 namespace {
 
 // One line of text is drawn into this strip first, over a colour the font
-// never writes, so that ink and outline can be told apart afterwards.
+// never writes, so that ink and outline can be told apart afterwards. The
+// font draws rows of the game's back buffer, as wide as a canvas.
 constexpr uint16_t kStripBackground = 0x0821;
 constexpr uint16_t kStripInk = 0xFFFF;
-std::array<uint16_t, SCREEN_WIDTH * TEXT_HEIGHT> strip;
+std::array<uint16_t, UI_WIDTH * TEXT_HEIGHT> strip;
 
-void PutPixel(uint16_t* screen, int x, int y, uint16_t colour) {
-    if (x >= 0 && y >= 0 && x < SCREEN_WIDTH && y < WINDOW_CLIENT_HEIGHT) {
-        screen[y * SCREEN_WIDTH + x] = colour;
+void PutPixel(UiCanvas canvas, int x, int y, uint16_t colour) {
+    if (x >= 0 && y >= 0 && x < UI_WIDTH && y < canvas.height) {
+        canvas.pixels[y * UI_WIDTH + x] = colour;
     }
 }
 
@@ -31,9 +32,9 @@ int TextWidth(const char* text) {
     return length == 0 ? 0 : FONT_ADVANCE * length + 2;
 }
 
-void DrawUiText(uint16_t* screen, int x, int y, const char* text, uint16_t colour, TextStyle style) {
+void DrawUiText(UiCanvas canvas, int x, int y, const char* text, uint16_t colour, TextStyle style) {
     // The font draws no further than it is told; keep the line in the strip.
-    constexpr int kMaxCharacters = (SCREEN_WIDTH - 2) / FONT_ADVANCE;
+    constexpr int kMaxCharacters = (UI_WIDTH - 2) / FONT_ADVANCE;
     std::array<char, kMaxCharacters + 1> line{};
     const size_t length = std::min(std::strlen(text), static_cast<size_t>(kMaxCharacters));
     std::memcpy(line.data(), text, length);
@@ -44,39 +45,40 @@ void DrawUiText(uint16_t* screen, int x, int y, const char* text, uint16_t colou
     const int width = TextWidth(line.data());
     for (int row = 0; row < TEXT_HEIGHT; ++row) {
         for (int column = 0; column < width; ++column) {
-            const uint16_t pixel = strip[row * SCREEN_WIDTH + column];
+            const uint16_t pixel = strip[row * UI_WIDTH + column];
             if (pixel == kStripInk) {
-                PutPixel(screen, x + column, y + row, colour);
+                PutPixel(canvas, x + column, y + row, colour);
             } else if (pixel != kStripBackground && style == TEXT_OUTLINED) {
-                PutPixel(screen, x + column, y + row, pixel);
+                PutPixel(canvas, x + column, y + row, pixel);
             }
         }
     }
 }
 
-void FillScreenRect(uint16_t* screen, ScreenRect rect, uint16_t colour) {
+void FillScreenRect(UiCanvas canvas, ScreenRect rect, uint16_t colour) {
     const int left = std::max(rect.x, 0);
     const int top = std::max(rect.y, 0);
-    const int right = std::min(rect.x + rect.width, SCREEN_WIDTH);
-    const int bottom = std::min(rect.y + rect.height, WINDOW_CLIENT_HEIGHT);
+    const int right = std::min(rect.x + rect.width, UI_WIDTH);
+    const int bottom = std::min(rect.y + rect.height, canvas.height);
     for (int y = top; y < bottom; ++y) {
-        std::fill(screen + y * SCREEN_WIDTH + left, screen + y * SCREEN_WIDTH + right, colour);
+        uint16_t* row = canvas.pixels + y * UI_WIDTH;
+        std::fill(row + left, row + std::max(left, right), colour);
     }
 }
 
-void FrameScreenRect(uint16_t* screen, ScreenRect rect, uint16_t colour) {
-    FillScreenRect(screen, ScreenRect{rect.x, rect.y, rect.width, 1}, colour);
-    FillScreenRect(screen, ScreenRect{rect.x, rect.y + rect.height - 1, rect.width, 1}, colour);
-    FillScreenRect(screen, ScreenRect{rect.x, rect.y, 1, rect.height}, colour);
-    FillScreenRect(screen, ScreenRect{rect.x + rect.width - 1, rect.y, 1, rect.height}, colour);
+void FrameScreenRect(UiCanvas canvas, ScreenRect rect, uint16_t colour) {
+    FillScreenRect(canvas, ScreenRect{rect.x, rect.y, rect.width, 1}, colour);
+    FillScreenRect(canvas, ScreenRect{rect.x, rect.y + rect.height - 1, rect.width, 1}, colour);
+    FillScreenRect(canvas, ScreenRect{rect.x, rect.y, 1, rect.height}, colour);
+    FillScreenRect(canvas, ScreenRect{rect.x + rect.width - 1, rect.y, 1, rect.height}, colour);
 }
 
-void DrawArgbPicture(uint16_t* screen, int x, int y, const uint32_t* argb, int width, int height) {
+void DrawArgbPicture(UiCanvas canvas, int x, int y, const uint32_t* argb, int width, int height) {
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
             const int sx = x + column;
             const int sy = y + row;
-            if (sx < 0 || sy < 0 || sx >= SCREEN_WIDTH || sy >= WINDOW_CLIENT_HEIGHT) {
+            if (sx < 0 || sy < 0 || sx >= UI_WIDTH || sy >= canvas.height) {
                 continue;
             }
             const uint32_t pixel = argb[row * width + column];
@@ -84,7 +86,7 @@ void DrawArgbPicture(uint16_t* screen, int x, int y, const uint32_t* argb, int w
             if (alpha == 0) {
                 continue;
             }
-            uint16_t& under = screen[sy * SCREEN_WIDTH + sx];
+            uint16_t& under = canvas.pixels[sy * UI_WIDTH + sx];
             const uint32_t ur = (under >> 11) * 255 / 31;
             const uint32_t ug = ((under >> 5) & 63) * 255 / 63;
             const uint32_t ub = (under & 31) * 255 / 31;
