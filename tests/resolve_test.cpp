@@ -217,3 +217,74 @@ TEST_F(Resolve, TotalWeighsComboMarksDouble) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fake library's number of a bank sound's stream, found by playing it.
+int StreamOf(int sound) {
+    FSOUND_Stream_Play(sound, sfx[sound].stream);
+    const int stream = FakeAudioCalls().back().stream;
+    FSOUND_StopSound(sound);
+    FakeAudioClearCalls();
+    return stream;
+}
+
+struct ComboAwardCase {
+    const char* what;
+    int row;
+    int col;  // the run's first cell
+    std::vector<int> cards;
+    int sound;  // bank sound, played on the channel of the same number
+    uint16_t glyph;
+    uint16_t colour;
+    uint32_t score;
+};
+
+// One awarded combo run of every category: its sound, its word label (glyph,
+// colour and place over the run's second cell) and its points.
+TEST_F(Resolve, EveryCategorysAward) {
+    const ComboAwardCase cases[] = {
+        {"three brights", 0, 5, {0, 8, 28}, SND_COMBO_CAT1, 0, 0xE7FC, 10},
+        {"plain red ribbons", 1, 4, {13, 17, 25}, SND_COMBO, 6, 0x2604, 25},
+        {"blue ribbons", 3, 0, {21, 33, 37}, SND_COMBO, 5, 0x211F, 25},
+        {"poetry ribbons", 6, 5, {1, 5, 9}, SND_COMBO, 4, 0xF904, 25},
+        {"birds", 2, 2, {29, 4, 12}, SND_COMBO_CAT5, 3, 0x27FF, 50},
+        {"five animals", 7, 0, {16, 20, 24, 32, 36}, SND_COMBO, 7, 0xF904, 100},
+        {"six animals", 4, 1, {45, 16, 20, 24, 32, 36}, SND_COMBO, 7, 0xF904, 100},
+    };
+    for (const ComboAwardCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        ASSERT_EQ(InitSound(), 1);
+        const int stream = StreamOf(c.sound);
+        const int clearStream = StreamOf(SND_CLEAR);
+        for (size_t i = 0; i < c.cards.size(); ++i) {
+            game.board[CellIndex(c.col + static_cast<int>(i), c.row)] =
+                static_cast<Card>(c.cards[i]);
+        }
+        EXPECT_EQ(ResolveMatches(1), 2 * static_cast<int>(c.cards.size()));
+        EXPECT_EQ(game.score, c.score);
+        EXPECT_EQ(game.timeLeft, 120);
+        EXPECT_EQ(game.remain, 60);
+
+        std::vector<std::pair<int, int>> plays;  // channel, stream
+        for (const AudioCall& call : FakeAudioCalls()) {
+            if (call.name == "FSOUND_Stream_Play") {
+                plays.emplace_back(call.channel, call.stream);
+            }
+        }
+        EXPECT_EQ(plays,
+                  (std::vector<std::pair<int, int>>{{c.sound, stream}, {SND_CLEAR, clearStream}}));
+
+        const auto labels = LiveLabels();
+        ASSERT_EQ(labels.size(), 1u) << "one award, no banner";
+        EXPECT_EQ(labels[0]->style, c.glyph);
+        EXPECT_EQ(labels[0]->colour, c.colour);
+        EXPECT_EQ(labels[0]->x, c.col == 0 ? 16 : 24 * (c.col + 1) - 8);
+        EXPECT_EQ(labels[0]->y, 32 * c.row + 12);
+        EXPECT_EQ(labels[0]->risePeriod, 2);
+        ShutdownSound();
+    }
+}
+
+}  // namespace
