@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 #include <algorithm>
 
@@ -113,6 +114,109 @@ TEST(Moves, CountsAgreeWithTryingEverySwap) {
     EXPECT_LT(monthBoards, boards);
     EXPECT_GT(comboBoards, 0);
     EXPECT_LT(comboBoards, boards);
+}
+
+struct PlacedCard {
+    int col;
+    int row;
+    int card;
+};
+
+struct ExactCountCase {
+    const char* what;
+    std::vector<PlacedCard> cards;  // over the quiet board
+    uint16_t monthCount;
+    uint16_t comboCount;
+    // Every anchor with a move and its scan value; all other cells have 0.
+    std::vector<PlacedCard> anchors;  // card = the scan value
+};
+
+// Exact counts on boards worked out by hand. The quiet board has month
+// (col + 4 * row) % 12 at every cell and no combo card, so in any three rows
+// and four columns no month repeats; only the cards placed make moves, with
+// the quiet cards of their months where those are in reach.
+TEST(Moves, ExactCountsOnHandBuiltBoards) {
+    const ExactCountCase cases[] = {
+        {"one row move: (3, 0) moves left",
+         {{0, 0, 34}, {1, 0, 35}, {3, 0, 34}},
+         1,
+         0,
+         {{0, 0, 1}}},
+        // (2, 1) under the gap: (0, 0) also anchors "moves up", (1, 0)
+        // "(2, 1) moves up" with (3, 0), and (2, 1) "(3, 0) moves down" with
+        // the quiet month-8 card at (4, 1). Anchors count, not swaps.
+        {"one month, three anchors",
+         {{0, 0, 34}, {1, 0, 35}, {3, 0, 34}, {2, 1, 34}},
+         3,
+         0,
+         {{0, 0, 1}, {1, 0, 1}, {2, 1, 1}}},
+        {"plain red ribbons in a row: (4, 5) moves left",
+         {{1, 5, 13}, {2, 5, 17}, {4, 5, 25}},
+         0,
+         1,
+         {{1, 5, 2}}},
+        {"birds in a column: (6, 4) moves up",
+         {{6, 1, 29}, {6, 2, 4}, {6, 4, 12}},
+         0,
+         1,
+         {{6, 1, 2}}},
+        {"brights: (3, 3) moves up between (2, 2) and (4, 2)",
+         {{2, 2, 0}, {3, 3, 8}, {4, 2, 28}},
+         0,
+         1,
+         {{2, 2, 2}}},
+        // Card 1 (month 0, a poetry ribbon) at (0, 3): with a month-0 card at
+        // (0, 4) and the quiet one at (0, 6) a column move, with ribbons 5
+        // and 9 at (1, 3) and (3, 3) a combo move. One cell, both counts.
+        {"one anchor with both kinds",
+         {{0, 3, 1}, {0, 4, 3}, {1, 3, 5}, {3, 3, 9}},
+         1,
+         1,
+         {{0, 3, 3}}},
+        {"all of these on one board",
+         {{0, 0, 34},
+          {1, 0, 35},
+          {3, 0, 34},
+          {2, 1, 34},
+          {1, 5, 13},
+          {2, 5, 17},
+          {4, 5, 25},
+          {0, 3, 1},
+          {0, 4, 3},
+          {1, 3, 5},
+          {3, 3, 9}},
+         4,
+         2,
+         {{0, 0, 1}, {1, 0, 1}, {2, 1, 1}, {0, 3, 3}, {1, 5, 2}}},
+        {"three animals and two brights make none",
+         {{5, 5, 16}, {5, 6, 20}, {5, 7, 24}, {4, 0, 0}, {5, 0, 8}},
+         0,
+         0,
+         {}},
+    };
+    for (const ExactCountCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetWorld();
+        FillQuietBoard();
+        for (const PlacedCard& p : c.cards) {
+            game.board[CellIndex(p.col, p.row)] = static_cast<Card>(p.card);
+        }
+        ASSERT_EQ(ResolveMatches(0), 0) << "the board holds a run";
+        CountMoves();
+        EXPECT_EQ(game.hintMonthCount, c.monthCount);
+        EXPECT_EQ(game.hintComboCount, c.comboCount);
+        for (int row = 0; row < 8; ++row) {
+            for (int col = 0; col < 8; ++col) {
+                int expected = 0;
+                for (const PlacedCard& a : c.anchors) {
+                    if (a.col == col && a.row == row) {
+                        expected = a.card;
+                    }
+                }
+                EXPECT_EQ(MoveScanValue(col, row), expected) << "cell " << col << "," << row;
+            }
+        }
+    }
 }
 
 TEST(Moves, PatternsNeverReachAcrossTheEdge) {
