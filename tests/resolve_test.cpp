@@ -288,3 +288,50 @@ TEST_F(Resolve, EveryCategorysAward) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ColumnLabelCase {
+    const char* what;
+    int col;
+    int start;  // the run's top row
+    std::vector<int> cards;
+    int x;  // where its one label lies
+    int y;
+    uint16_t style;
+    uint16_t colour;
+    const char* text;  // of a digit label
+};
+
+// A column run's label: the digit label beside the middle of the run, the
+// word of a combo over the run's second cell (x 8 in the first column).
+TEST_F(Resolve, ColumnRunLabelsLieWhereTheRunIs) {
+    const ColumnLabelCase cases[] = {
+        {"three of a month", 0, 2, {30, 31, 30}, 6, 114, LABEL_DIGITS, 0xFE16, "3"},
+        {"four of a month", 5, 0, {30, 31, 30, 31}, 126, 66, LABEL_DIGITS, 0xFFD0, "4"},
+        {"five of a month", 6, 3, {31, 30, 31, 30, 31}, 150, 178, LABEL_DIGITS, 0xFFD0, "5"},
+        {"poetry ribbons in the first column", 0, 4, {1, 5, 9}, 8, 172, 4, 0xF904, nullptr},
+        {"plain red ribbons", 6, 0, {13, 17, 25}, 136, 44, 6, 0x2604, nullptr},
+        {"five animals", 2, 3, {16, 20, 24, 32, 36}, 40, 140, 7, 0xF904, nullptr},
+    };
+    for (const ColumnLabelCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (size_t i = 0; i < c.cards.size(); ++i) {
+            game.board[CellIndex(c.col, c.start + static_cast<int>(i))] =
+                static_cast<Card>(c.cards[i]);
+        }
+        ASSERT_NE(ResolveMatches(1), 0);
+        const auto labels = LiveLabels();
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_EQ(labels[0]->x, c.x);
+        EXPECT_EQ(labels[0]->y, c.y);
+        EXPECT_EQ(labels[0]->style, c.style);
+        EXPECT_EQ(labels[0]->colour, c.colour);
+        if (c.text != nullptr) {
+            EXPECT_STREQ(labels[0]->text, c.text);
+        }
+    }
+}
+
+}  // namespace
