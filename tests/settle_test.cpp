@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "rules/random.h"
 #include "rules/resolve.h"
 #include "rules/settle.h"
@@ -78,6 +81,50 @@ TEST_F(Settle, FreshDealsSettleWithoutReward) {
         }
     }
     EXPECT_GT(settledWithWork, 0);  // most deals of 14 cards hold runs
+}
+
+// Every settling pass presents the picture as it stands (the runs still on
+// the board), waits a little over 100 ms on the tick, then collapses in 8
+// presented row frames about 30 ms apart.
+TEST_F(Settle, EachPassShowsOnePictureAndPausesBeforeCollapsing) {
+    StartQuietPlay();
+    PutRow(2, 3, {30, 30, 31});  // month 7, absent from row 2 of the quiet board
+    const std::vector<uint16_t> before = FakeHostLastFrame();
+    ASSERT_FALSE(before.empty());
+    FakeHostKeepFrames(true);
+    const size_t first = FakeHostPresentTimes().size();
+    GameSrand(99);
+    EXPECT_GT(SettleBoard(), 0);
+    const std::vector<uint32_t> times(
+        FakeHostPresentTimes().begin() + static_cast<std::ptrdiff_t>(first),
+        FakeHostPresentTimes().end());
+    const auto& frames = FakeHostFrames();
+    ASSERT_EQ(frames.size(), times.size());
+    ASSERT_FALSE(times.empty());
+    ASSERT_EQ(times.size() % 9, 0u) << "one picture and 8 row frames a pass";
+    for (size_t pass = 0; pass < times.size() / 9; ++pass) {
+        SCOPED_TRACE("pass " + std::to_string(pass));
+        const size_t shown = pass * 9;
+        // The back buffer as it was: before settling, or the last row frame.
+        EXPECT_TRUE(frames[shown] == (pass == 0 ? before : frames[shown - 1]));
+        if (pass > 0) {
+            const uint32_t sinceLastRow = times[shown] - times[shown - 1];
+            EXPECT_GE(sinceLastRow, 31u);
+            EXPECT_LE(sinceLastRow, 34u);
+        }
+        const uint32_t pause = times[shown + 1] - times[shown];
+        EXPECT_GE(pause, 101u);
+        EXPECT_LE(pause, 104u);
+        for (size_t row = 1; row < 8; ++row) {
+            const uint32_t step = times[shown + row + 1] - times[shown + row];
+            EXPECT_GE(step, 31u) << "row frame " << row;
+            EXPECT_LE(step, 34u) << "row frame " << row;
+        }
+    }
+    // The run was still there in the first picture and gone from the next.
+    const int runPixel = (4 + 32 * 2 + 16) * 240 + 4 + 24 * 4 + 12;
+    EXPECT_EQ(frames[0][runPixel], before[runPixel]);
+    EXPECT_NE(frames[1][runPixel], before[runPixel]);
 }
 
 TEST(BusyWait, WaitsMoreThanTheGivenTimeAcrossTheWrap) {

@@ -24,6 +24,7 @@ struct FakeHost {
     std::array<uint16_t, 240 * 320> pixelStore{};
     bool pixelsHeld = false;
     int presents = 0;
+    std::vector<uint32_t> presentTimes;
     std::vector<uint16_t> lastFrame;
     bool keepFrames = false;
     std::vector<std::vector<uint16_t>> frames;
@@ -106,6 +107,7 @@ void HostReleasePixels(uint16_t* pixels) {
 
 void HostPresent(HostWindow, const uint16_t* pixels) {
     ++host.presents;
+    host.presentTimes.push_back(host.now);
     host.lastFrame.assign(pixels, pixels + 240 * 320);
     if (host.keepFrames) {
         host.frames.push_back(host.lastFrame);
@@ -220,6 +222,7 @@ uint32_t FakeClockNow() { return host.now; }
 void FakeHostSetPixelsFail(bool fail) { host.pixelsFail = fail; }
 bool FakeHostPixelsHeld() { return host.pixelsHeld; }
 int FakeHostPresentCount() { return host.presents; }
+const std::vector<uint32_t>& FakeHostPresentTimes() { return host.presentTimes; }
 const std::vector<uint16_t>& FakeHostLastFrame() { return host.lastFrame; }
 void FakeHostKeepFrames(bool keep) { host.keepFrames = keep; }
 const std::vector<std::vector<uint16_t>>& FakeHostFrames() { return host.frames; }
@@ -251,6 +254,7 @@ void FakeHostReset() {
     host.pixelsFail = false;
     host.pixelsHeld = false;
     host.presents = 0;
+    host.presentTimes.clear();
     host.lastFrame.clear();
     host.keepFrames = false;
     host.frames.clear();

@@ -30,6 +30,8 @@ inline constexpr int FAKE_CLOCK_FREE_READS = 4;
 void FakeHostSetPixelsFail(bool fail);
 bool FakeHostPixelsHeld();
 int FakeHostPresentCount();
+// The clock at every present so far, in order.
+const std::vector<uint32_t>& FakeHostPresentTimes();
 // The picture of the latest present (240 * 320 RGB565), empty before any.
 const std::vector<uint16_t>& FakeHostLastFrame();
 // Keep a copy of every presented frame from now on (off by default).
