@@ -1,0 +1,21 @@
+# Completes a site folder after its tindara.js and tindara.wasm are linked:
+# the page, its script, the manifest, the icons and the service worker, whose
+# cache name carries the version and a stamp of the files it caches (so a new
+# build replaces the cached one).
+#   cmake -DPAGE=<shell/web/page> -DSITE=<folder> -DICONS=<assets/icon> -DVERSION=x.y.z -P site.cmake
+set(PROJECT_VERSION ${VERSION})
+configure_file(${PAGE}/index.html.in ${SITE}/index.html @ONLY)
+configure_file(${PAGE}/manifest.webmanifest.in ${SITE}/manifest.webmanifest @ONLY)
+configure_file(${PAGE}/page.js ${SITE}/page.js COPYONLY)
+file(MAKE_DIRECTORY ${SITE}/icons)
+foreach(size 16 32 48 256)
+  configure_file(${ICONS}/tindara-${size}.png ${SITE}/icons/tindara-${size}.png COPYONLY)
+endforeach()
+set(hashes "")
+foreach(name index.html page.js tindara.js tindara.wasm manifest.webmanifest)
+  file(SHA256 ${SITE}/${name} hash)
+  string(APPEND hashes ${hash})
+endforeach()
+string(SHA256 stamp "${hashes}")
+string(SUBSTRING ${stamp} 0 12 TINDARA_SITE_STAMP)
+configure_file(${PAGE}/sw.js.in ${SITE}/sw.js @ONLY)

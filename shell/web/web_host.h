@@ -1,0 +1,48 @@
+// The browser host: the game in a web page, built with Emscripten.
+//
+// The page (page/tindara.js) owns the browser side: the canvas, the frame
+// timer on requestAnimationFrame, pointer and key events, storage. It calls
+// the entry points below one at a time through one queue, so nothing ever
+// re-enters the game, even while an entry is suspended (ASYNCIFY) in the
+// settle's waits or in the save's flush.
+//
+// The page shows one screen of 240 x 294 pixels, as the desktop window does:
+// the game's application area (the top 268 rows of its 240 x 320 picture) and
+// the soft-key bar of 26 rows below it; the about box and the keyboard
+// cursor are drawn over it.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/host.h"
+
+// The one window: the desktop's window record (shell/desktop/window.h, whose
+// drawing helpers this host shares), defined in web_shell.cpp.
+extern HostWindowRecord webWindow;
+
+// The frame timer the game started on it (SetTimer), if any.
+struct WebTimerState {
+    bool running;
+    uint32_t id;
+    uint32_t periodMs;
+};
+WebTimerState WebTimer();
+
+// The folder of the best-score file: the page mounts its storage there.
+inline constexpr const char* WEB_DATA_DIRECTORY = "/tindara";
+
+// Called by HostPresent with the game's whole picture: takes its application
+// area into the screen and shows the screen if it changed.
+void WebTakePicture(const uint16_t* picture);
+
+// Starts a new entry from the page: the tick counts its reads afresh.
+void WebBeginEntry();
+
+// --- the replay build (TINDARA_WEB_REPLAY) ------------------------------------
+// The picture the game presented last (240 x 320 RGB565), and the hash and
+// count of the presents of the frame that runs.
+const uint16_t* WebLastPicture();
+void WebReplayReset(uint32_t startTick);
+void WebReplayBeginFrame();
+uint64_t WebReplayFrameHash();
+uint32_t WebReplayFramePresents();

@@ -1,0 +1,556 @@
+// The browser host's shell: the screen of 240 x 294 pixels the page shows,
+// the soft-key bar, the about box, the keyboard cursor, and the entry points
+// the page calls. Drawn as the desktop draws them, in the game's font.
+#include <emscripten.h>
+
+#include <array>
+#include <cstring>
+
+#include "assets/icon.h"
+#include "render/font.h"
+#include "rules/state.h"
+#include "shell/desktop/ui_draw.h"
+#include "shell/desktop/window.h"
+#include "shell/game.h"
+#include "shell/web/web_host.h"
+#include "sound/fsound_output.h"
+
+#ifdef TINDARA_WEB_REPLAY
+#include <cinttypes>
+#include <cstdio>
+
+#include "shell/headless/digest.h"
+#include "shell/headless/fsound_virtual.h"
+uint32_t WebReplayPeekClock();
+#endif
+
+namespace {
+
+constexpr int kScreenPixels = SCREEN_WIDTH * SCREEN_HEIGHT;
+constexpr int kAreaHeight = SCREEN_HEIGHT - MENU_BAR_HEIGHT;  // 268 rows of the game's picture
+constexpr ScreenRect kArea{0, 0, SCREEN_WIDTH, kAreaHeight};
+constexpr ScreenRect kBar{0, kAreaHeight, SCREEN_WIDTH, MENU_BAR_HEIGHT};
+
+// --- the soft-key bar, as on the desktop ----------------------------------------
+struct SoftKey {
+    const char* label;
+    uint32_t command;
+};
+constexpr std::array<SoftKey, 3> kSoftKeys = {{{"New", CMD_NEW}, {"About", CMD_ABOUT}, {"Exit", CMD_EXIT}}};
+constexpr int kButtonPadding = 9;
+constexpr uint16_t kBarTopLine = 0x7D7F;
+constexpr uint16_t kBarTop = 0x3B3D;
+constexpr uint16_t kBarBottom = 0x1950;
+constexpr uint16_t kSeparator = 0x10CB;
+constexpr uint16_t kPressedFill = 0x0866;
+constexpr uint16_t kPressedEdge = 0x0000;
+constexpr uint16_t kWhite = 0xFFFF;
+
+// --- the about box, as on the desktop ---------------------------------------------
+constexpr const char* kAboutCaption = "About Quillet";
+constexpr const char* kAboutName = "Tindara";
+constexpr const char* kAboutCredit = "by the Tindara team";
+constexpr const char* kAboutWebName = "tindara.example.org";
+constexpr int kBoxWidth = 210;
+constexpr int kCaptionHeight = 18;
+constexpr int kBodyHeight = 92;
+constexpr int kBoxHeight = kCaptionHeight + kBodyHeight;
+constexpr ScreenRect kBox{(SCREEN_WIDTH - kBoxWidth) / 2, (kAreaHeight - kBoxHeight) / 2, kBoxWidth, kBoxHeight};
+constexpr ScreenRect kOk{kBox.x + kBoxWidth - 30, kBox.y + 2, 27, kCaptionHeight - 4};
+
+// --- the keyboard cursor -------------------------------------------------------------
+constexpr uint16_t kCursorColour = 0x07FF;
+
+// Keys as the page sends them (page/tindara.js).
+enum WebKeyCode : int { KEY_LEFT = 1, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_TAP, KEY_ESCAPE };
+enum PenKind : int { PEN_DOWN = 0, PEN_MOVE = 1, PEN_UP = 2 };
+// Who hears the pen: what the desktop's windows are.
+enum Target : int { TARGET_NONE, TARGET_GAME, TARGET_BAR, TARGET_ABOUT };
+
+struct Shell {
+    std::array<uint16_t, kScreenPixels> screen;  // the game area and the bar
+    std::array<uint16_t, kScreenPixels> output;  // the screen with the box and cursor over it
+    std::array<uint16_t, kScreenPixels> composing;
+    std::array<uint32_t, kScreenPixels> rgba;    // what the canvas shows, on wasm memory
+    bool shownOnce;
+    Target captured;
+    int pressed;  // bar button the pen went down on, -1 none
+    bool pressedInside;
+    bool aboutOpen;
+    bool okPressed;
+    bool okInside;
+    bool cursorShown;
+    int cursorCol;
+    int cursorRow;
+    bool started;
+    bool ended;
+    int presentsShown;
+};
+
+Shell shell{};
+
+bool TimerRuns() { return WebTimer().running; }
+
+// The page puts the picture on its canvas (putImageData of an ImageData over
+// the rgba array, made once).
+EM_JS(void, PageShow, (const uint32_t* rgba, int width, int height), {
+    if (Module.tindaraShow) Module.tindaraShow(HEAPU8, rgba, width, height);
+});
+
+uint16_t Mix565(uint16_t a, uint16_t b, int t, int range) {
+    const auto channel = [&](int shift, int mask) {
+        const int ca = (a >> shift) & mask;
+        const int cb = (b >> shift) & mask;
+        return ((ca * (range - t) + cb * t) / range) << shift;
+    };
+    return static_cast<uint16_t>(channel(11, 31) | channel(5, 63) | channel(0, 31));
+}
+
+ScreenRect ButtonRect(int index) {
+    int x = 0;
+    for (int i = 0; i < index; ++i) {
+        x += TextWidth(kSoftKeys[i].label) + 2 * kButtonPadding;
+    }
+    return ScreenRect{x, kBar.y, TextWidth(kSoftKeys[index].label) + 2 * kButtonPadding, MENU_BAR_HEIGHT};
+}
+
+int ButtonAt(int x, int y) {
+    for (int i = 0; i < static_cast<int>(kSoftKeys.size()); ++i) {
+        if (RectContains(ButtonRect(i), x, y)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void PaintBar() {
+    uint16_t* screen = shell.screen.data();
+    FillScreenRect(screen, ScreenRect{kBar.x, kBar.y, kBar.width, 1}, kBarTopLine);
+    for (int row = 1; row < kBar.height; ++row) {
+        FillScreenRect(screen, ScreenRect{kBar.x, kBar.y + row, kBar.width, 1},
+                       Mix565(kBarTop, kBarBottom, row, kBar.height - 1));
+    }
+    for (int i = 0; i < static_cast<int>(kSoftKeys.size()); ++i) {
+        const ScreenRect button = ButtonRect(i);
+        const bool down = shell.pressed == i && shell.pressedInside;
+        if (down) {
+            const ScreenRect face{button.x + 1, button.y + 2, button.width - 2, button.height - 3};
+            FillScreenRect(screen, face, kPressedFill);
+            FrameScreenRect(screen, face, kPressedEdge);
+        }
+        FillScreenRect(screen, ScreenRect{button.x + button.width - 1, button.y + 4, 1, button.height - 8},
+                       kSeparator);
+        const int textX = button.x + kButtonPadding + (down ? 1 : 0);
+        const int textY = button.y + (button.height - TEXT_HEIGHT) / 2 + (down ? 1 : 0);
+        DrawUiText(screen, textX, textY, kSoftKeys[i].label, kWhite, TEXT_OUTLINED);
+    }
+}
+
+void DrawAboutBox(uint16_t* output) {
+    const ScreenRect box = kBox;
+    FillScreenRect(output, ScreenRect{box.x + 3, box.y + 3, box.width, box.height}, 0x0000);
+    FillScreenRect(output, ScreenRect{box.x, box.y, box.width, kCaptionHeight}, 0x3B3D);
+    FillScreenRect(output, ScreenRect{box.x, box.y, box.width, 1}, 0x7D7F);
+    FillScreenRect(output, ScreenRect{box.x, box.y + kCaptionHeight, box.width, kBodyHeight}, kWhite);
+    FrameScreenRect(output, box, 0x2104);
+    DrawUiText(output, box.x + 6, box.y + (kCaptionHeight - TEXT_HEIGHT) / 2 + 1, kAboutCaption, kWhite,
+               TEXT_OUTLINED);
+    const bool down = shell.okPressed && shell.okInside;
+    FillScreenRect(output, kOk, down ? 0x0866 : 0x5C1F);
+    FrameScreenRect(output, kOk, kWhite);
+    DrawUiText(output, kOk.x + (kOk.width - TextWidth("OK")) / 2 + (down ? 1 : 0),
+               kOk.y + (kOk.height - TEXT_HEIGHT) / 2 + (down ? 1 : 0), "OK", kWhite, TEXT_OUTLINED);
+    const int top = box.y + kCaptionHeight;
+    DrawArgbPicture(output, box.x + 16, top + 27, appIcon32.data(), 32, 32);
+    DrawUiText(output, box.x + 60, top + 16, kAboutName, 0x0000, TEXT_PLAIN);
+    DrawUiText(output, box.x + 61, top + 16, kAboutName, 0x0000, TEXT_PLAIN);  // bold
+    DrawUiText(output, box.x + 60, top + 40, kAboutCredit, 0x0000, TEXT_PLAIN);
+    DrawUiText(output, box.x + box.width - 8 - TextWidth(kAboutWebName), top + 64, kAboutWebName, 0x0019,
+               TEXT_PLAIN);
+}
+
+// No board to play on: the title screen, or a game that could not start.
+bool OnTitle() { return !GameReady() || (game.flags & PF_TITLE) != 0; }
+
+void DrawCursor(uint16_t* output) {
+    if (!shell.cursorShown || OnTitle()) {
+        return;
+    }
+    const ScreenRect cell{4 + 24 * shell.cursorCol, 4 + 32 * shell.cursorRow, 24, 32};
+    FrameScreenRect(output, ScreenRect{cell.x + 1, cell.y + 1, cell.width - 2, cell.height - 2}, kCursorColour);
+}
+
+// Composes the screen and its overlays and hands the page the picture when
+// it changed: many frames of a quiet board are the same picture again.
+void Refresh() {
+    std::array<uint16_t, kScreenPixels>& composed = shell.composing;
+    composed = shell.screen;
+    DrawCursor(composed.data());
+    if (shell.aboutOpen) {
+        DrawAboutBox(composed.data());
+    }
+    if (shell.shownOnce && composed == shell.output) {
+        return;
+    }
+    shell.output = composed;
+    shell.shownOnce = true;
+    for (int i = 0; i < kScreenPixels; ++i) {
+        // Bit replication, so that full intensity stays 255.
+        const uint32_t p = composed[i];
+        const uint32_t r5 = p >> 11;
+        const uint32_t g6 = (p >> 5) & 63;
+        const uint32_t b5 = p & 31;
+        const uint32_t r = r5 << 3 | r5 >> 2;
+        const uint32_t g = g6 << 2 | g6 >> 4;
+        const uint32_t b = b5 << 3 | b5 >> 2;
+        shell.rgba[i] = 0xFF000000u | b << 16 | g << 8 | r;
+    }
+    ++shell.presentsShown;
+    PageShow(shell.rgba.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
+}
+
+// What the main window paints before the game draws (and when it cannot start).
+void PaintArea(const char* failure) {
+    uint16_t* screen = shell.screen.data();
+    FillScreenRect(screen, kArea, kWhite);
+    constexpr const char* kPaintText = "Hello World!";
+    const int textY = (kAreaHeight - TEXT_HEIGHT) / 2;
+    DrawUiText(screen, (SCREEN_WIDTH - TextWidth(kPaintText)) / 2, textY, kPaintText, 0x0000, TEXT_PLAIN);
+    if (failure != nullptr) {
+        constexpr const char* kStillWorks = "About and Exit still work.";
+        DrawUiText(screen, (SCREEN_WIDTH - TextWidth(failure)) / 2, textY + 24, failure, 0xA000, TEXT_PLAIN);
+        DrawUiText(screen, (SCREEN_WIDTH - TextWidth(kStillWorks)) / 2, textY + 38, kStillWorks, 0x0000,
+                   TEXT_PLAIN);
+    }
+}
+
+void HideCursor() { shell.cursorShown = false; }
+
+void OpenAbout() {
+    if (shell.aboutOpen) {
+        return;
+    }
+    // A pen held elsewhere is let go: the box takes all input now.
+    if (shell.captured == TARGET_GAME) {
+        GamePenRelease();
+    }
+    shell.captured = TARGET_NONE;
+    shell.pressed = -1;
+    shell.pressedInside = false;
+    PaintBar();
+    shell.aboutOpen = true;
+    shell.okPressed = false;
+    shell.okInside = false;
+}
+
+void CloseAbout() { shell.aboutOpen = false; }
+
+void EndGame() {
+    if (shell.ended) {
+        return;
+    }
+    shell.ended = true;
+    shell.aboutOpen = false;
+    shell.captured = TARGET_NONE;
+    // The one save of an exit; with its flush this entry may be suspended.
+    GameShutdown();
+}
+
+void Command(uint32_t command) {
+    if (shell.ended) {
+        return;
+    }
+    switch (command) {
+        case CMD_NEW:
+            GameCommandNew();
+            break;
+        case CMD_ABOUT:
+            OpenAbout();
+            break;
+        case CMD_EXIT:
+            EndGame();
+            break;
+        default:
+            break;
+    }
+}
+
+Target TargetAt(int x, int y) {
+    if (shell.aboutOpen) {
+        return RectContains(kBox, x, y) ? TARGET_ABOUT : TARGET_NONE;
+    }
+    if (RectContains(kArea, x, y)) {
+        return TARGET_GAME;
+    }
+    return RectContains(kBar, x, y) ? TARGET_BAR : TARGET_NONE;
+}
+
+// The game takes client pixels as unsigned 16-bit values, as the handheld's
+// stylus messages carry them.
+uint32_t Client(int v) { return static_cast<uint16_t>(v); }
+
+void PenToBar(int kind, int x, int y) {
+    switch (kind) {
+        case PEN_DOWN:
+            shell.pressed = ButtonAt(x, y);
+            shell.pressedInside = shell.pressed >= 0;
+            break;
+        case PEN_MOVE:
+            if (shell.pressed >= 0) {
+                shell.pressedInside = ButtonAt(x, y) == shell.pressed;
+            }
+            break;
+        case PEN_UP: {
+            const int pressed = shell.pressed;
+            const bool fire = pressed >= 0 && ButtonAt(x, y) == pressed;
+            shell.pressed = -1;
+            shell.pressedInside = false;
+            PaintBar();
+            Refresh();  // the released button shows before the command runs
+            if (fire) {
+                Command(kSoftKeys[pressed].command);
+            }
+            return;
+        }
+        default:
+            break;
+    }
+    PaintBar();
+}
+
+void PenToAbout(int kind, int x, int y) {
+    switch (kind) {
+        case PEN_DOWN:
+            shell.okPressed = RectContains(kOk, x, y);
+            shell.okInside = shell.okPressed;
+            break;
+        case PEN_MOVE:
+            if (shell.okPressed) {
+                shell.okInside = RectContains(kOk, x, y);
+            }
+            break;
+        case PEN_UP: {
+            const bool fire = shell.okPressed && RectContains(kOk, x, y);
+            shell.okPressed = false;
+            shell.okInside = false;
+            if (fire) {
+                CloseAbout();
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Deliver(Target target, int kind, int x, int y) {
+    switch (target) {
+        case TARGET_GAME:
+            if (kind == PEN_DOWN) {
+                GamePenPress(Client(x), Client(y));
+            } else if (kind == PEN_MOVE) {
+                OnPenMove(Client(x), Client(y));
+            } else {
+                GamePenRelease();
+            }
+            break;
+        case TARGET_BAR:
+            PenToBar(kind, x, y);
+            break;
+        case TARGET_ABOUT:
+            PenToAbout(kind, x, y);
+            break;
+        case TARGET_NONE:
+            break;
+    }
+}
+
+void CursorKey(int key, bool repeat) {
+    int dx = 0;
+    int dy = 0;
+    switch (key) {
+        case KEY_LEFT: dx = -1; break;
+        case KEY_RIGHT: dx = 1; break;
+        case KEY_UP: dy = -1; break;
+        case KEY_DOWN: dy = 1; break;
+        case KEY_TAP: {
+            // A held key taps once; on the title there is no board to tap.
+            if (repeat || OnTitle()) {
+                return;
+            }
+            shell.cursorShown = true;
+            const uint32_t x = 4 + 24 * shell.cursorCol + 12;
+            const uint32_t y = 4 + 32 * shell.cursorRow + 16;
+            GamePenPress(x, y);
+            GamePenRelease();
+            return;
+        }
+        default:
+            return;
+    }
+    if (OnTitle()) {
+        return;
+    }
+    if (!shell.cursorShown) {
+        // The first arrow only shows the highlight where it is, or on the selection.
+        if (game.selCol < BOARD_COLUMNS && game.selRow < BOARD_ROWS) {
+            shell.cursorCol = game.selCol;
+            shell.cursorRow = game.selRow;
+        }
+        shell.cursorShown = true;
+        return;
+    }
+    const auto clamp = [](int v) { return v < 0 ? 0 : v >= BOARD_COLUMNS ? BOARD_COLUMNS - 1 : v; };
+    shell.cursorCol = clamp(shell.cursorCol + dx);
+    shell.cursorRow = clamp(shell.cursorRow + dy);
+}
+
+}  // namespace
+
+HostWindowRecord webWindow{nullptr, nullptr, kArea, true, false, 0};
+
+void WebTakePicture(const uint16_t* picture) {
+    std::memcpy(shell.screen.data(), picture, sizeof(uint16_t) * SCREEN_WIDTH * kAreaHeight);
+    Refresh();
+}
+
+// --- the entry points the page calls, one at a time --------------------------------
+extern "C" {
+
+// Start-up: the paint of the window and the bar, then the game. 1 when the
+// game runs.
+EMSCRIPTEN_KEEPALIVE int WebStart() {
+    WebBeginEntry();
+    shell.pressed = -1;
+    shell.cursorCol = 3;
+    shell.cursorRow = 3;
+    // The host's own texts need the game's font before the game has started.
+    BuildFontGlyphs();
+    PaintArea(nullptr);
+    PaintBar();
+    Refresh();
+#ifdef TINDARA_WEB_REPLAY
+    VirtualAudioSetClock(WebReplayPeekClock);
+#endif
+    shell.started = GameInit(&webWindow) != 0;
+    if (!shell.started) {
+        PaintArea(WebLastPicture() == nullptr && !GameReady() ? "The game could not be started." : nullptr);
+        Refresh();
+    }
+    return shell.started ? 1 : 0;
+}
+
+// One tick of the frame timer.
+EMSCRIPTEN_KEEPALIVE void WebTick() {
+    WebBeginEntry();
+    if (TimerRuns()) {
+        OnTimer(WebTimer().id);
+    }
+}
+
+// The frame timer's period in ms while it runs, else 0.
+EMSCRIPTEN_KEEPALIVE int WebTimerPeriod() {
+    return TimerRuns() ? static_cast<int>(WebTimer().periodMs) : 0;
+}
+
+// A pen (mouse, touch, stylus) event at screen pixel (x, y) of the 240 x 294
+// screen; points off the screen come as they are.
+EMSCRIPTEN_KEEPALIVE void WebPointer(int kind, int x, int y) {
+    WebBeginEntry();
+    if (shell.ended) {
+        return;
+    }
+    if (kind == PEN_DOWN) {
+        if (shell.captured != TARGET_NONE) {
+            return;  // one pen at a time
+        }
+        const Target target = TargetAt(x, y);
+        if (target == TARGET_NONE) {
+            return;
+        }
+        HideCursor();
+        shell.captured = target;
+        Deliver(target, kind, x, y);
+    } else if (kind == PEN_MOVE) {
+        // Held, the pen's part follows it everywhere; otherwise the part under
+        // it hears of it, as a hovering stylus.
+        Deliver(shell.captured != TARGET_NONE ? shell.captured : TargetAt(x, y), kind, x, y);
+    } else {
+        const Target target = shell.captured;
+        shell.captured = TARGET_NONE;
+        Deliver(target, kind, x, y);
+    }
+    Refresh();
+}
+
+EMSCRIPTEN_KEEPALIVE void WebKey(int key, int repeat) {
+    WebBeginEntry();
+    if (shell.ended) {
+        return;
+    }
+    if (shell.aboutOpen) {
+        if (key == KEY_TAP || key == KEY_ESCAPE) {
+            CloseAbout();
+        }
+    } else {
+        CursorKey(key, repeat != 0);
+    }
+    Refresh();
+}
+
+// New, About, Exit and the host's mute (any other id).
+EMSCRIPTEN_KEEPALIVE void WebCommand(int command) {
+    WebBeginEntry();
+    if (command == 0) {
+        SoundSetOutputMuted(!SoundOutputMuted());
+        return;
+    }
+    if (command == static_cast<int>(CMD_NEW) && shell.aboutOpen) {
+        return;  // the box is modal, as on the desktop
+    }
+    Command(static_cast<uint32_t>(command));
+    Refresh();
+}
+
+// 1 after Exit.
+EMSCRIPTEN_KEEPALIVE int WebEnded() { return shell.ended ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int WebAboutOpen() { return shell.aboutOpen ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int WebMuted() { return SoundOutputMuted() ? 1 : 0; }
+// Pictures handed to the page so far.
+EMSCRIPTEN_KEEPALIVE int WebShownCount() { return shell.presentsShown; }
+// A few fields of the game for the page's tests.
+EMSCRIPTEN_KEEPALIVE int WebGameField(int which) {
+    switch (which) {
+        case 0: return static_cast<int>(game.flags);
+        case 1: return static_cast<int>(game.score);
+        case 2: return static_cast<int>(game.highScore);
+        case 3: return static_cast<int>(game.stage);
+        case 4: return static_cast<int>(game.selCol) | static_cast<int>(game.selRow) << 8;
+        case 5: return static_cast<int>(game.swapPhase);
+        case 6: return static_cast<int>(game.inputLocked);
+        default: return -1;
+    }
+}
+
+#ifdef TINDARA_WEB_REPLAY
+// The replay build: the game on the headless runner's virtual clock, stepped
+// by the page's tests one frame at a time.
+EMSCRIPTEN_KEEPALIVE void WebReplayStart(uint32_t tick) { WebReplayReset(tick); }
+
+// Runs one frame and returns its digest line: "game-state hash, picture hash, presents".
+EMSCRIPTEN_KEEPALIVE const char* WebReplayFrame() {
+    static char line[64];
+    WebBeginEntry();
+    WebReplayBeginFrame();
+    if (TimerRuns()) {
+        OnTimer(WebTimer().id);
+    }
+    std::snprintf(line, sizeof line, "%016" PRIx64 " %016" PRIx64 " %" PRIu32, HashGameState(game),
+                  WebReplayFrameHash(), WebReplayFramePresents());
+    return line;
+}
+
+EMSCRIPTEN_KEEPALIVE const uint16_t* WebReplayPicture() { return WebLastPicture(); }
+#endif
+
+}  // extern "C"
