@@ -537,11 +537,18 @@ EMSCRIPTEN_KEEPALIVE int WebGameField(int which) {
 // by the page's tests one frame at a time.
 EMSCRIPTEN_KEEPALIVE void WebReplayStart(uint32_t tick) { WebReplayReset(tick); }
 
-// Runs one frame and returns its digest line: "game-state hash, picture hash, presents".
-EMSCRIPTEN_KEEPALIVE const char* WebReplayFrame() {
-    static char line[64];
+// A frame in two halves, so that the input of the frame comes in between,
+// as the headless runner delivers it: the clock moves to the frame's start,
+// then the input, then the timer. The second half returns the frame's digest
+// line: "game-state hash, picture hash, presents".
+EMSCRIPTEN_KEEPALIVE void WebReplayFrameStart() {
     WebBeginEntry();
     WebReplayBeginFrame();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* WebReplayFrameEnd() {
+    static char line[64];
+    WebBeginEntry();
     if (TimerRuns()) {
         OnTimer(WebTimer().id);
     }

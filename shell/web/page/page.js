@@ -268,7 +268,7 @@
 
   createTindara({tindaraShow: show}).then(async (module) => {
     game = module;
-    replay = typeof game._WebReplayFrame === 'function';
+    replay = typeof game._WebReplayFrameEnd === 'function';
     ctx = canvas.getContext('2d', {alpha: false, willReadFrequently: replay});
     await mountStorage();
     scoreFile = fileIdentity();
@@ -296,6 +296,7 @@
     let mismatches = 0;
     let firstMismatch = -1;
     let frame = 0;
+    let begun = false;
     // The canvas against the presented picture, converted here on its own.
     function checkCanvas() {
       const pointer = game.ccall('WebReplayPicture', 'number', [], []);
@@ -320,11 +321,21 @@
         call('WebReplayStart', [tick >>> 0]);
         await call('WebStart');
       },
-      // Runs frames up to (not including) `until`; returns their digest lines.
+      // The first half of the next frame; its input may follow.
+      async begin() {
+        if (!begun) {
+          begun = true;
+          await call('WebReplayFrameStart');
+        }
+      },
+      // Runs frames up to (not including) `until`, finishing one begun;
+      // returns their digest lines.
       async runTo(until) {
         const lines = [];
         while (frame < until) {
-          const pointer = await call('WebReplayFrame');
+          await this.begin();
+          const pointer = await call('WebReplayFrameEnd');
+          begun = false;
           lines.push(frame + ' ' + game.UTF8ToString(pointer));
           checkCanvas();
           ++frame;
