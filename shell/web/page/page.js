@@ -33,7 +33,11 @@
   const queue = [];
   let busy = false;
   let idleWaiters = [];
-  const stats = {entries: 0, suspended: 0, shown: 0, framesWhileBusy: 0, log: null};
+  // What the page did, for the tests (log: every entry with its times, when
+  // set to an array).
+  const stats = {entries: 0, suspended: 0, shown: 0, framesWhileBusy: 0, swaps: 0, log: null, shows: [],
+                 busyFrames: []};
+  let swapPhase = 0;
 
   // Returns a promise of the entry's result.
   function call(name, args) {
@@ -79,6 +83,7 @@
     }
     ctx.putImageData(image, 0, 0);
     ++stats.shown;
+    if (stats.log) stats.shows.push(performance.now());
   }
 
   // The largest whole number of device pixels per game pixel that fits the
@@ -110,9 +115,12 @@
   let lastFrame = null;
   let owed = 0;
 
+  // Read after every entry: nothing calls into the game while an entry is
+  // suspended, not even to read.
+  let period = 0;
+
   function onAnimationFrame(now) {
     requestAnimationFrame(onAnimationFrame);
-    const period = game.ccall('WebTimerPeriod', 'number', [], []);
     if (period <= 0 || document.hidden) {
       lastFrame = null;
       owed = 0;
@@ -124,6 +132,7 @@
       // A timer is a flag, not a queue: a frame that fell due while an
       // entry was suspended comes once, when it is done.
       ++stats.framesWhileBusy;
+      if (stats.log) stats.busyFrames.push(now);
       owed = Math.min(owed + elapsed, period);
       return;
     }
@@ -257,7 +266,11 @@
       scoreFile = now;
       game.FS.syncfs(false, () => {});
     }
-    if (game.ccall('WebEnded', 'number', [], []) && ended.hidden) ended.hidden = false;
+    period = game._WebTimerPeriod();
+    const phase = game._WebGameField(5);
+    if (phase !== 0 && swapPhase === 0) ++stats.swaps;
+    swapPhase = phase;
+    if (game._WebEnded() && ended.hidden) ended.hidden = false;
   }
 
   document.getElementById('again').addEventListener('click', () => location.reload());
@@ -272,7 +285,9 @@
     ctx = canvas.getContext('2d', {alpha: false, willReadFrequently: replay});
     await mountStorage();
     scoreFile = fileIdentity();
-    window.tindara = {game, call, idle, stats};
+    // For the tests: a field of the game, read in turn like any entry.
+    const field = (which) => call('WebGameField', [which]);
+    window.tindara = {game, call, idle, stats, field};
     if (replay) {
       window.tindaraReplay = makeReplay();
       return;
@@ -299,7 +314,7 @@
     let begun = false;
     // The canvas against the presented picture, converted here on its own.
     function checkCanvas() {
-      const pointer = game.ccall('WebReplayPicture', 'number', [], []);
+      const pointer = game._WebReplayPicture();
       if (pointer === 0) return;
       const picture = game.HEAPU16.subarray(pointer >> 1, (pointer >> 1) + area);
       const shown = ctx.getImageData(0, 0, WIDTH, 268).data;

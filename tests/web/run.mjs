@@ -1,0 +1,388 @@
+// Tindara's browser tests: the page in Debian's chromium, driven by
+// playwright-core. Ends with "N passed, N failed"; exit code 1 on a failure.
+//   node tests/web/run.mjs <web build folder> [test name filter]
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {devices} from 'playwright-core';
+import {launch, launchPersistent, serve, waitStarted} from './harness.mjs';
+import {playReplay} from './replays.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const webBuild = path.resolve(process.argv[2] || path.join(root, 'build-web'));
+const filter = process.argv[3] ? new RegExp(process.argv[3]) : null;
+const REPLAY_PORT = 8671;
+const SITE_PORT = 8672;
+const CMD = {new: [18, 281], about: [64, 281], exit: [110, 281]};
+
+const tests = [];
+function test(name, body) { tests.push({name, body}); }
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+async function waitFor(what, probe, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+// Client point of the middle of screen pixel (x, y) of the 240 x 294 screen.
+async function point(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('screen').getBoundingClientRect();
+    return {left: b.left, top: b.top, width: b.width, height: b.height};
+  });
+  return {x: r.left + (x + 0.5) * r.width / 240, y: r.top + (y + 0.5) * r.height / 294};
+}
+const cellMiddle = (col, row) => [4 + 24 * col + 12, 4 + 32 * row + 16];
+
+async function click(page, x, y) {
+  const p = await point(page, x, y);
+  await page.mouse.click(p.x, p.y);
+}
+
+const field = (page, which) => page.evaluate((w) => window.tindara.field(w), which);
+const FIELD = {flags: 0, score: 1, highScore: 2, stage: 3, selection: 4, swapPhase: 5, inputLocked: 6};
+const PF_TITLE = 0x001;
+
+async function openGame(context, url) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.errors = errors;
+  await page.goto(url);
+  await waitStarted(page);
+  return page;
+}
+
+// Presses New until the fresh deal needs settling (a deal with runs in it),
+// with the page logging every entry; returns that New entry's log line.
+async function newGameThatSettles(page) {
+  await page.evaluate(() => { window.tindara.stats.log = []; });
+  for (let attempt = 0; attempt < 20; ++attempt) {
+    const before = await page.evaluate(() => window.tindara.stats.suspended);
+    await click(page, ...CMD.new);
+    await page.evaluate(() => window.tindara.idle());
+    const entry = await page.evaluate((b) => {
+      const s = window.tindara.stats;
+      if (s.suspended === b) return null;
+      return s.log.filter((e) => e.name === 'WebPointer' && e.args[0] === 2).pop();
+    }, before);
+    if (entry) return entry;
+  }
+  throw new Error('no fresh deal needed settling in 20 games');
+}
+
+// --- the replays ------------------------------------------------------------------
+const replayDir = path.join(root, 'tests/replays');
+let replayServer = null;
+let replayBrowser = null;
+for (const file of fs.readdirSync(replayDir).filter((f) => f.endsWith('.script')).sort()) {
+  test(`replay_${path.basename(file, '.script')}`, async () => {
+    replayServer = replayServer || await serve(path.join(webBuild, 'site-replay'), REPLAY_PORT);
+    replayBrowser = replayBrowser || await launch();
+    const fault = await playReplay(replayBrowser, replayServer.url, path.join(replayDir, file));
+    check(fault === null, fault);
+  });
+}
+
+// --- in real time -----------------------------------------------------------------
+let site = null;
+let browser = null;
+async function realTime() {
+  site = site || await serve(path.join(webBuild, 'site'), SITE_PORT);
+  browser = browser || await launch();
+  return browser.newContext({viewport: {width: 480, height: 588}});
+}
+
+test('settle_shows_its_pictures_and_queues_a_tap', async () => {
+  const context = await realTime();
+  try {
+    const page = await openGame(context, site.url + '?nosw');
+    // The tap goes in while the deal settles; it must land after, on the board.
+    await page.evaluate(() => { window.tindara.stats.log = []; });
+    let entry = null;
+    let tapped = null;
+    for (let attempt = 0; attempt < 20 && entry === null; ++attempt) {
+      const before = await page.evaluate(() => window.tindara.stats.suspended);
+      await click(page, ...CMD.new);
+      tapped = [attempt % 8, (attempt * 3) % 8];
+      await click(page, ...cellMiddle(...tapped));
+      await page.evaluate(() => window.tindara.idle());
+      entry = await page.evaluate((b) => {
+        const s = window.tindara.stats;
+        if (s.suspended === b) return null;
+        const news = s.log.filter((e) => e.name === 'WebPointer' && e.args[0] === 2 && e.args[2] >= 268);
+        return news.pop();
+      }, before);
+    }
+    check(entry !== null, 'no fresh deal needed settling in 20 games');
+    const seen = await page.evaluate((e) => {
+      const s = window.tindara.stats;
+      const shows = s.shows.filter((t) => t > e.started && t < e.ended);
+      const frames = s.busyFrames.filter((t) => t > e.started && t < e.ended);
+      const tap = s.log.find((x) => x.started >= e.ended && x.name === 'WebPointer' && x.args[0] === 0 &&
+                                    x.args[2] < 268);
+      const early = s.log.find((x) => x.started < e.ended && x.started > e.started);
+      return {shows: shows.length, frames: frames.length, tap: tap || null, early: early || null,
+              ms: e.ended - e.started};
+    }, entry);
+    check(seen.shows >= 2, `the settle showed ${seen.shows} pictures in ${seen.ms.toFixed(0)} ms`);
+    check(seen.frames >= 1, `the browser drew no frame during the ${seen.ms.toFixed(0)} ms settle`);
+    check(seen.early === null, `an entry ran inside the settle: ${JSON.stringify(seen.early)}`);
+    check(seen.tap !== null, 'the tap made during the settle never reached the game after it');
+    await waitFor('the tap to select its cell', async () =>
+      (await field(page, FIELD.selection)) === (tapped[0] | tapped[1] << 8));
+    check(page.errors.length === 0, `page error: ${page.errors[0]}`);
+  } finally {
+    await context.close();
+  }
+});
+
+test('about_box_over_running_play', async () => {
+  const context = await realTime();
+  try {
+    const page = await openGame(context, site.url + '?nosw');
+    await click(page, ...CMD.about);
+    await waitFor('the about box', () => page.evaluate(() => window.tindara.call('WebAboutOpen')));
+    // Its caption bar, in the handheld's blue, over the middle of the game area.
+    const caption = await page.evaluate(() => {
+      const c = document.getElementById('screen').getContext('2d');
+      return Array.from(c.getImageData(120, 87, 1, 1).data);
+    });
+    check(caption.join() === [0x39, 0x65, 0xEF, 255].join(), `the caption pixel is ${caption}`);
+    await page.screenshot({path: path.join(webBuild, 'about.png')});
+    // Play goes on under it: the title keeps turning its pages.
+    const shown = await page.evaluate(() => window.tindara.stats.shown);
+    await page.waitForTimeout(1200);
+    check(await page.evaluate(() => window.tindara.stats.shown) > shown, 'no picture changed under the box');
+    // Modal: the soft keys do nothing while it is open; OK closes it.
+    await click(page, ...CMD.new);
+    check(((await field(page, FIELD.flags)) & PF_TITLE) !== 0, 'New went through the about box');
+    await click(page, 208, 88);
+    await waitFor('the box to close', async () => !(await page.evaluate(() => window.tindara.call('WebAboutOpen'))));
+    // Ctrl+A opens it, Escape closes it.
+    await page.keyboard.press('Control+a');
+    await waitFor('Ctrl+A', () => page.evaluate(() => window.tindara.call('WebAboutOpen')));
+    await page.keyboard.press('Escape');
+    await waitFor('Escape', async () => !(await page.evaluate(() => window.tindara.call('WebAboutOpen'))));
+  } finally {
+    await context.close();
+  }
+});
+
+test('keyboard_play', async () => {
+  const context = await realTime();
+  try {
+    const page = await openGame(context, site.url + '?nosw');
+    await page.keyboard.press('F2');
+    await waitFor('F2 to start a game', async () => ((await field(page, FIELD.flags)) & PF_TITLE) === 0);
+    await page.evaluate(() => window.tindara.idle());
+    await waitFor('input to unlock', async () => (await field(page, FIELD.inputLocked)) === 0);
+    // The first arrow shows the cursor at (3, 3); two more take it to (4, 2).
+    for (const key of ['ArrowRight', 'ArrowRight', 'ArrowUp', 'Enter']) await page.keyboard.press(key);
+    await waitFor('Enter to select (4, 2)', async () => (await field(page, FIELD.selection)) === (4 | 2 << 8));
+    const muted = await page.evaluate(() => window.tindara.call('WebMuted'));
+    await page.keyboard.press('m');
+    check(await page.evaluate(() => window.tindara.call('WebMuted')) !== muted, 'M did not mute');
+  } finally {
+    await context.close();
+  }
+});
+
+test('touch_taps_and_drag_swap_on_a_phone', async () => {
+  await realTime();
+  const context = await browser.newContext({...devices['Pixel 5']});
+  try {
+    const page = await openGame(context, site.url + '?nosw');
+    const fit = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return {width: r.width, height: r.height, top: r.top, left: r.left, innerWidth, innerHeight,
+              ratio: devicePixelRatio, scrollHeight: document.documentElement.scrollHeight,
+              scrollWidth: document.documentElement.scrollWidth};
+    });
+    const scale = fit.width * fit.ratio / 240;
+    // Layout works in 1/64 CSS pixels, so the size is whole device pixels to within that.
+    check(Math.abs(scale - Math.round(scale)) < 0.01, `not a whole device-pixel scale: ${scale}`);
+    check(fit.height <= fit.innerHeight && fit.scrollHeight <= fit.innerHeight &&
+          fit.scrollWidth <= fit.innerWidth, `the page does not fit the phone: ${JSON.stringify(fit)}`);
+    check(fit.width > fit.innerWidth * 0.75, `the game fills only ${fit.width} of ${fit.innerWidth} px`);
+    await page.screenshot({path: path.join(webBuild, 'phone.png')});
+    const tap = async (x, y) => {
+      const p = await point(page, x, y);
+      await page.touchscreen.tap(p.x, p.y);
+    };
+    await tap(...CMD.new);
+    await waitFor('New by touch', async () => ((await field(page, FIELD.flags)) & PF_TITLE) === 0);
+    await page.evaluate(() => window.tindara.idle());
+    await waitFor('input to unlock', async () => (await field(page, FIELD.inputLocked)) === 0);
+    // Two taps on neighbours swap them (the swap may turn back; it starts).
+    let swaps = await page.evaluate(() => window.tindara.stats.swaps);
+    await tap(...cellMiddle(2, 2));
+    await page.waitForTimeout(100);
+    await tap(...cellMiddle(3, 2));
+    await waitFor('a swap by two taps', async () => (await page.evaluate(() => window.tindara.stats.swaps)) > swaps);
+    await waitFor('the swap to end', async () => (await field(page, FIELD.swapPhase)) === 0 &&
+                                                 (await field(page, FIELD.inputLocked)) === 0);
+    await page.evaluate(() => window.tindara.idle());
+    // A drag from a cell onto its neighbour below.
+    swaps = await page.evaluate(() => window.tindara.stats.swaps);
+    const cdp = await context.newCDPSession(page);
+    const from = await point(page, ...cellMiddle(5, 4));
+    const to = await point(page, ...cellMiddle(5, 5));
+    const touch = (type, p) => cdp.send('Input.dispatchTouchEvent',
+                                        {type, touchPoints: p ? [{x: p.x, y: p.y, id: 1}] : []});
+    await touch('touchStart', from);
+    for (let i = 1; i <= 4; ++i) {
+      await page.waitForTimeout(20);
+      await touch('touchMove', {x: from.x, y: from.y + (to.y - from.y) * i / 4});
+    }
+    await page.waitForTimeout(50);
+    await touch('touchEnd', null);
+    await waitFor('a swap by a drag', async () => (await page.evaluate(() => window.tindara.stats.swaps)) > swaps);
+    check(page.errors.length === 0, `page error: ${page.errors[0]}`);
+  } finally {
+    await context.close();
+  }
+});
+
+// The score file as the game writes it: the score and its check word.
+function scoreFileBytes(score) {
+  const bytes = Buffer.alloc(8);
+  bytes.writeUInt32LE(score >>> 0, 0);
+  bytes.writeUInt32LE((0x54494E44 - score) >>> 0, 4);
+  return Array.from(bytes);
+}
+
+async function storedScore(page) {
+  return page.evaluate(() => window.tindara.idle().then(() => {
+    try {
+      const b = window.tindara.game.FS.readFile('/tindara/tindara.dat');
+      const score = b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24;
+      const check = (b[4] | b[5] << 8 | b[6] << 16 | b[7] << 24) >>> 0;
+      return check === ((0x54494E44 - score) >>> 0) ? score : -1;
+    } catch (e) {
+      return null;
+    }
+  }));
+}
+
+test('best_score_survives_reload_and_browser_restart', async () => {
+  site = site || await serve(path.join(webBuild, 'site'), SITE_PORT);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tindara-profile-'));
+  try {
+    let context = await launchPersistent(profile, {viewport: {width: 480, height: 588}});
+    let page = await openGame(context, site.url + '?nosw');
+    check(await storedScore(page) === null, 'a fresh browser already had a score file');
+    check(await field(page, FIELD.highScore) === 100, 'a fresh browser did not start with the default 100');
+    // Exit saves once; the browser is closed right after.
+    await click(page, ...CMD.exit);
+    await page.waitForSelector('#ended:not([hidden])');
+    await context.close();
+    context = await launchPersistent(profile, {viewport: {width: 480, height: 588}});
+    page = await openGame(context, site.url + '?nosw');
+    check(await storedScore(page) === 100, 'the score saved by Exit did not survive a browser restart');
+    // A best score in the database is the one the game starts with after a reload.
+    await page.evaluate((bytes) => new Promise((resolve, reject) => {
+      const FS = window.tindara.game.FS;
+      FS.writeFile('/tindara/tindara.dat', new Uint8Array(bytes));
+      FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
+    }), scoreFileBytes(4321));
+    await page.reload();
+    await waitStarted(page);
+    check(await field(page, FIELD.highScore) === 4321, 'the stored best score was not loaded after a reload');
+    await context.close();
+    context = await launchPersistent(profile, {viewport: {width: 480, height: 588}});
+    page = await openGame(context, site.url + '?nosw');
+    check(await field(page, FIELD.highScore) === 4321, 'the best score did not survive a browser restart');
+    await context.close();
+  } finally {
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+});
+
+test('refused_storage_still_plays', async () => {
+  const context = await realTime();
+  try {
+    await context.addInitScript(() => {
+      Object.defineProperty(window, 'indexedDB', {get() { throw new DOMException('refused', 'SecurityError'); }});
+    });
+    const page = await openGame(context, site.url + '?nosw');
+    check(await field(page, FIELD.highScore) === 100, 'the default best score is not there');
+    const note = await page.evaluate(() => !document.getElementById('note').hidden &&
+                                           document.getElementById('note').textContent);
+    check(typeof note === 'string' && /best score/.test(note), `no plain message: ${note}`);
+    await click(page, ...CMD.new);
+    await waitFor('a game without storage', async () => ((await field(page, FIELD.flags)) & PF_TITLE) === 0);
+    check(page.errors.length === 0, `page error: ${page.errors[0]}`);
+  } finally {
+    await context.close();
+  }
+});
+
+test('exit_then_play_again', async () => {
+  const context = await realTime();
+  try {
+    const page = await openGame(context, site.url + '?nosw');
+    await page.evaluate(() => { window.tindara.stats.log = []; });
+    await click(page, ...CMD.exit);
+    await page.waitForSelector('#ended:not([hidden])');
+    const ticks = await page.evaluate(() => window.tindara.stats.log.filter((e) => e.name === 'WebTick').length);
+    await page.waitForTimeout(300);
+    const later = await page.evaluate(() => window.tindara.stats.log.filter((e) => e.name === 'WebTick').length);
+    check(later === ticks, 'frames went on after Exit');
+    check(await storedScore(page) === 100, 'Exit did not save the best score');
+    await Promise.all([page.waitForNavigation(), page.click('#again')]);
+    await waitStarted(page);
+    check(((await field(page, FIELD.flags)) & PF_TITLE) !== 0, 'playing again did not show the title');
+  } finally {
+    await context.close();
+  }
+});
+
+test('starts_offline_through_the_service_worker', async () => {
+  const context = await realTime();
+  try {
+    const page = await openGame(context, site.url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await context.setOffline(true);
+    await page.reload();
+    await waitStarted(page);
+    await click(page, ...CMD.new);
+    await waitFor('an offline game', async () => ((await field(page, FIELD.flags)) & PF_TITLE) === 0);
+    const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
+    check(controlled, 'the offline page was not served by the service worker');
+  } finally {
+    await context.close();
+  }
+});
+
+// --- run ------------------------------------------------------------------------------
+let passed = 0;
+let failed = 0;
+for (const {name, body} of tests) {
+  if (filter && !filter.test(name)) continue;
+  const started = Date.now();
+  try {
+    await body();
+    ++passed;
+    console.log(`ok     ${name} (${Date.now() - started} ms)`);
+  } catch (error) {
+    ++failed;
+    console.log(`FAILED ${name} (${Date.now() - started} ms)\n  ${String(error.message || error).replace(/\n/g, '\n  ')}`);
+  }
+}
+if (replayBrowser) await replayBrowser.close();
+if (browser) await browser.close();
+if (replayServer) replayServer.stop();
+if (site) site.stop();
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
