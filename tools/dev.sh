@@ -2,8 +2,10 @@
 # Developer entry point: installs what is missing, builds, and plays or tests.
 #   tools/dev.sh play [game options]   build and start the game
 #   tools/dev.sh test                  build and run every test (plain, sanitized, WebAssembly,
-#                                      the Debian package)
+#                                      the Debian package, the browser)
 #   tools/dev.sh web-test              build the core's unit tests with emcc, run them under node
+#   tools/dev.sh web-build             build the browser version into build-web/site/
+#   tools/dev.sh web                   build it and serve it on http://127.0.0.1:8640/
 #   tools/dev.sh package               build in Release and make and check the Debian
 #                                      package (build-release/deb/tindara_*.deb)
 #   tools/dev.sh release               every artefact of a release, checked, in dist/
@@ -14,6 +16,8 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TINDARA_BUILD_DIR:-$root/build}
+web_build=${TINDARA_WEB_BUILD_DIR:-$root/build-web}
+web_port=8640
 jobs=${TINDARA_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 packages=(
@@ -27,9 +31,15 @@ packages=(
   lintian appstream groff man-db dpkg-dev fakeroot
 )
 
+# The browser version and its tests: chromium, and npm for the pinned
+# playwright-core (npm may come with a node of its own; Debian's package only
+# when there is none).
+web_packages=(chromium)
+command -v npm >/dev/null 2>&1 || web_packages+=(npm)
+
 install_deps() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -71,6 +81,30 @@ package_stage() {
   (cd "$build-release" && ctest --output-on-failure -j "$jobs" -L package)
 }
 
+# The browser version: a native build's converters (only those are built), then
+# emcmake into build-web/. The game is build-web/site/, one static folder.
+web_build() {
+  install_deps "${web_packages[@]}"
+  if [ ! -f "$build/TindaraHostTools.cmake" ]; then
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  cmake --build "$build" -j "$jobs" --target tindara_assetgen tindara_embedfile tindara_soundgen
+  export NODE_PATH=/usr/share/nodejs
+  # MinSizeRel: the download is what a player waits for; every frame kind
+  # still takes well under a millisecond (bench/README.md).
+  emcmake cmake -S "$root" -B "$web_build" -DCMAKE_BUILD_TYPE=MinSizeRel -DTINDARA_BUILD_TESTS=OFF \
+    -DTINDARA_HOST_TOOLS="$build/TindaraHostTools.cmake" \
+    "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" >/dev/null
+  cmake --build "$web_build" -j "$jobs"
+}
+
+# The browser tests (tests/web): playwright-core as pinned in its
+# package-lock.json, Debian's chromium.
+browser_tests() {
+  (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
+  node "$root/tests/web/run.mjs" "$web_build"
+}
+
 case "${1:-play}" in
   deps)
     install_deps
@@ -90,11 +124,22 @@ case "${1:-play}" in
     (cd "$build-sanitize" && ctest --output-on-failure -j "$jobs" -LE 'no-sanitize|package')
     web_unit_tests
     package_stage
+    web_build
+    browser_tests
     ;;
   web-test)
     install_deps
     configure_and_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
     web_unit_tests
+    ;;
+  web-build)
+    web_build
+    echo "The browser version is in $web_build/site/"
+    ;;
+  web)
+    web_build
+    echo "Tindara is served on http://127.0.0.1:$web_port/ (Ctrl+C ends)"
+    exec python3 -m http.server --bind 127.0.0.1 "$web_port" --directory "$web_build/site"
     ;;
   package)
     install_deps
@@ -106,7 +151,7 @@ case "${1:-play}" in
     exec "$root/tools/release.sh"
     ;;
   *)
-    echo "usage: $0 [play [options] | test | web-test | package | release | deps]" >&2
+    echo "usage: $0 [play [options] | test | web-test | web-build | web | package | release | deps]" >&2
     exit 2
     ;;
 esac
