@@ -215,7 +215,6 @@ test('touch_taps_and_drag_swap_on_a_phone', async () => {
     check(fit.height <= fit.innerHeight && fit.scrollHeight <= fit.innerHeight &&
           fit.scrollWidth <= fit.innerWidth, `the page does not fit the phone: ${JSON.stringify(fit)}`);
     check(fit.width > fit.innerWidth * 0.75, `the game fills only ${fit.width} of ${fit.innerWidth} px`);
-    await page.screenshot({path: path.join(webBuild, 'phone.png')});
     const tap = async (x, y) => {
       const p = await point(page, x, y);
       await page.touchscreen.tap(p.x, p.y);
@@ -248,6 +247,9 @@ test('touch_taps_and_drag_swap_on_a_phone', async () => {
     await page.waitForTimeout(50);
     await touch('touchEnd', null);
     await waitFor('a swap by a drag', async () => (await page.evaluate(() => window.tindara.stats.swaps)) > swaps);
+    // The README's picture of the page on a phone.
+    await page.waitForTimeout(1500);
+    await page.screenshot({path: path.join(webBuild, 'phone.png')});
     check(page.errors.length === 0, `page error: ${page.errors[0]}`);
   } finally {
     await context.close();

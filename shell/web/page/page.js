@@ -51,8 +51,9 @@
     busy = true;
     while (queue.length > 0) {
       const [name, args, resolve] = queue.shift();
+      stats.current = name;
       const started = performance.now();
-      const result = game.ccall(name, 'number', args.map(() => 'number'), args, {async: true});
+      const result = Promise.resolve(game.ccall(name, 'number', args.map(() => 'number'), args, {async: true}));
       ++stats.entries;
       // A suspended entry returns a promise that is still pending.
       let pending = true;
@@ -83,6 +84,8 @@
     }
     ctx.putImageData(image, 0, 0);
     ++stats.shown;
+    // The first picture of the game's own (the title), for the measurements.
+    if (stats.current === 'WebTick' && stats.firstFrameAt === undefined) stats.firstFrameAt = performance.now();
     if (stats.log) stats.shows.push(performance.now());
   }
 
@@ -126,7 +129,8 @@
       owed = 0;
       return;
     }
-    const elapsed = lastFrame === null ? 0 : now - lastFrame;
+    // The first frame after a start (or a pause) is due at once.
+    const elapsed = lastFrame === null ? period : now - lastFrame;
     lastFrame = now;
     if (busy) {
       // A timer is a flag, not a queue: a frame that fell due while an
@@ -276,14 +280,24 @@
   document.getElementById('again').addEventListener('click', () => location.reload());
 
   // --- start-up ----------------------------------------------------------------------------
+  // Opening the database the first time is slow; begin while the game loads.
+  try {
+    const early = indexedDB.open(DATA_DIR);
+    early.onsuccess = () => early.result.close();
+  } catch (e) {
+    // mountStorage finds out again and says so
+  }
+
   window.addEventListener('resize', layout);
   layout();
 
   createTindara({tindaraShow: show}).then(async (module) => {
     game = module;
+    stats.readyAt = performance.now();
     replay = typeof game._WebReplayFrameEnd === 'function';
     ctx = canvas.getContext('2d', {alpha: false, willReadFrequently: replay});
     await mountStorage();
+    stats.storageAt = performance.now();
     scoreFile = fileIdentity();
     // For the tests: a field of the game, read in turn like any entry.
     const field = (which) => call('WebGameField', [which]);
