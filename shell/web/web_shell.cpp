@@ -26,8 +26,8 @@ uint32_t WebReplayPeekClock();
 
 namespace {
 
-constexpr int kScreenPixels = SCREEN_WIDTH * SCREEN_HEIGHT;
-constexpr int kAreaHeight = SCREEN_HEIGHT - MENU_BAR_HEIGHT;  // 268 rows of the game's picture
+constexpr int kScreenPixels = SCREEN_WIDTH * WINDOW_CLIENT_HEIGHT;
+constexpr int kAreaHeight = WINDOW_CLIENT_HEIGHT - MENU_BAR_HEIGHT;  // 268 rows of the game's picture
 constexpr ScreenRect kArea{0, 0, SCREEN_WIDTH, kAreaHeight};
 constexpr ScreenRect kBar{0, kAreaHeight, SCREEN_WIDTH, MENU_BAR_HEIGHT};
 
@@ -206,7 +206,7 @@ void Refresh() {
         shell.rgba[i] = 0xFF000000u | b << 16 | g << 8 | r;
     }
     ++shell.presentsShown;
-    PageShow(shell.rgba.data(), SCREEN_WIDTH, SCREEN_HEIGHT);
+    PageShow(shell.rgba.data(), SCREEN_WIDTH, WINDOW_CLIENT_HEIGHT);
 }
 
 // What the main window paints before the game draws (and when it cannot start).

@@ -190,9 +190,15 @@ test('keyboard_play', async () => {
     // The first arrow shows the cursor at (3, 3); two more take it to (4, 2).
     for (const key of ['ArrowRight', 'ArrowRight', 'ArrowUp', 'Enter']) await page.keyboard.press(key);
     await waitFor('Enter to select (4, 2)', async () => (await field(page, FIELD.selection)) === (4 | 2 << 8));
-    const muted = await page.evaluate(() => window.tindara.call('WebMuted'));
+    // M mutes: from then on the output plays silence while sounds go on.
+    check(!(await page.evaluate(() => window.tindara.call('WebMuted'))), 'muted from the start');
     await page.keyboard.press('m');
-    check(await page.evaluate(() => window.tindara.call('WebMuted')) !== muted, 'M did not mute');
+    check(await page.evaluate(() => window.tindara.call('WebMuted')), 'M did not mute');
+    await page.waitForTimeout(200);
+    await page.evaluate(() => window.tindaraAudio.takePeak());
+    await page.keyboard.press('Enter');  // deselects the cell: a sound, unheard
+    await page.waitForTimeout(400);
+    check(await page.evaluate(() => window.tindaraAudio.takePeak()) === 0, 'sound was heard while muted');
   } finally {
     await context.close();
   }
@@ -229,6 +235,8 @@ test('touch_taps_and_drag_swap_on_a_phone', async () => {
     await page.waitForTimeout(100);
     await tap(...cellMiddle(3, 2));
     await waitFor('a swap by two taps', async () => (await page.evaluate(() => window.tindara.stats.swaps)) > swaps);
+    // Its sound reaches the output (the worklet counts what it plays).
+    await waitFor('the swap to be heard', () => page.evaluate(() => window.tindaraAudio.soundedFrames() > 0));
     await waitFor('the swap to end', async () => (await field(page, FIELD.swapPhase)) === 0 &&
                                                  (await field(page, FIELD.inputLocked)) === 0);
     await page.evaluate(() => window.tindara.idle());
