@@ -6,7 +6,14 @@
 set(PROJECT_VERSION ${VERSION})
 configure_file(${PAGE}/index.html.in ${SITE}/index.html @ONLY)
 configure_file(${PAGE}/manifest.webmanifest.in ${SITE}/manifest.webmanifest @ONLY)
-configure_file(${PAGE}/page.js ${SITE}/page.js COPYONLY)
+# The page's script without its whole-line comments and indentation: they are
+# a third of it, and every visit downloads it.
+file(READ ${PAGE}/page.js script)
+string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" script "${script}")
+string(REGEX REPLACE "\n[ \t]+" "\n" script "${script}")
+file(WRITE ${SITE}/page.js.new "${script}")
+file(COPY_FILE ${SITE}/page.js.new ${SITE}/page.js ONLY_IF_DIFFERENT)
+file(REMOVE ${SITE}/page.js.new)
 file(MAKE_DIRECTORY ${SITE}/icons)
 foreach(size 16 32 48 256)
   configure_file(${ICONS}/tindara-${size}.png ${SITE}/icons/tindara-${size}.png COPYONLY)

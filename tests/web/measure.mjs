@@ -24,15 +24,17 @@ const us = (ms) => (ms * 1000).toFixed(1);
 function sizes(site) {
   let raw = 0;
   let gz = 0;
+  let br = 0;
   const rows = [];
   for (const name of ['index.html', 'page.js', 'tindara.js', 'tindara.wasm']) {
     const bytes = fs.readFileSync(path.join(site, name));
     const zipped = zlib.gzipSync(bytes, {level: 9}).length;
     raw += bytes.length;
     gz += zipped;
+    br += zlib.brotliCompressSync(bytes).length;
     rows.push(`${name} ${kb(bytes.length)} KB raw, ${kb(zipped)} KB gz`);
   }
-  return {raw, gz, rows};
+  return {raw, gz, br, rows};
 }
 
 const phases = [];
@@ -72,7 +74,8 @@ async function tickCost(page, count, group) {
 async function measure(browser, build) {
   const report = [`## ${build}`];
   const size = sizes(path.join(build, 'site'));
-  report.push(`download: ${kb(size.raw)} KB raw, ${kb(size.gz)} KB gzipped (${size.rows.join('; ')})`);
+  report.push(`download: ${kb(size.raw)} KB raw, ${kb(size.gz)} KB gzipped (-9), ${kb(size.br)} KB brotli ` +
+              `(${size.rows.join('; ')})`);
   const site = await serve(path.join(build, 'site'), PORT);
   try {
     const times = await firstFrame(browser, site.url);
@@ -91,7 +94,10 @@ async function measure(browser, build) {
     // A game at rest: New, its settle, then frames with nothing moving (a
     // build without ASYNCIFY cannot settle a deal).
     let rest = [NaN];
-    try {
+    const asyncify = fs.readFileSync(path.join(build, 'site', 'tindara.js'), 'utf8').includes('Asyncify');
+    if (!asyncify) {
+      report.push('(built without ASYNCIFY: it cannot settle a deal, so no resting play)');
+    } else try {
       await page.evaluate(() => window.tindara.call('WebCommand', [40010]));
       await page.waitForTimeout(300);
       await page.evaluate(() => window.tindara.idle());
