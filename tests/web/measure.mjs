@@ -48,7 +48,8 @@ async function firstFrame(browser, url) {
     const s = await page.evaluate(() => {
       const st = window.tindara.stats;
       const wasm = performance.getEntriesByType('resource').find((e) => e.name.endsWith('tindara.wasm'));
-      return {first: st.firstFrameAt, ready: st.readyAt, storage: st.storageAt, wasm: wasm ? wasm.responseEnd : 0};
+      return {first: st.firstFrameAt, ready: st.readyAt, storage: st.storageAt, wasm: wasm ? wasm.responseEnd : 0,
+              start: st.startMs};
     });
     times.push(s.first);
     phases.push(s);
@@ -83,7 +84,8 @@ async function measure(browser, build) {
                 `max ${Math.max(...times).toFixed(0)} ms (${NAVIGATIONS} cold loads; medians: wasm loaded ` +
                 `${percentile(phases.map((p) => p.wasm), 50).toFixed(0)} ms, module ready ` +
                 `${percentile(phases.map((p) => p.ready), 50).toFixed(0)} ms, storage mounted ` +
-                `${percentile(phases.map((p) => p.storage), 50).toFixed(0)} ms)`);
+                `${percentile(phases.map((p) => p.storage), 50).toFixed(0)} ms, then GameInit (WebStart) ` +
+                `${percentile(phases.map((p) => p.start), 50).toFixed(0)} ms)`);
     phases.length = 0;
     const context = await browser.newContext({viewport: {width: 480, height: 588}});
     const page = await context.newPage();

@@ -61,7 +61,9 @@
       await null;
       if (pending) ++stats.suspended;
       const value = await result;
-      if (stats.log) stats.log.push({name, args, started, ended: performance.now()});
+      const finished = performance.now();
+      if (name === 'WebStart') stats.startMs = finished - started;
+      if (stats.log) stats.log.push({name, args, started, ended: finished});
       afterEntry();
       resolve(value);
     }
