@@ -255,23 +255,7 @@
     return true;
   }
 
-  // The game writes the score beside the old file, flushes it and renames it
-  // over: the rename happens after the flush, so it is flushed here, after
-  // the entry, whenever the file is a new one.
-  let scoreFile = null;
-  function fileIdentity() {
-    try {
-      return game.FS.stat(DATA_DIR + '/tindara.dat').ino;
-    } catch (e) {
-      return null;
-    }
-  }
   function afterEntry() {
-    const now = fileIdentity();
-    if (now !== scoreFile) {
-      scoreFile = now;
-      game.FS.syncfs(false, () => {});
-    }
     period = game._WebTimerPeriod();
     const phase = game._WebGameField(5);
     if (phase !== 0 && swapPhase === 0) ++stats.swaps;
@@ -300,7 +284,6 @@
     ctx = canvas.getContext('2d', {alpha: false, willReadFrequently: replay});
     await mountStorage();
     stats.storageAt = performance.now();
-    scoreFile = fileIdentity();
     // For the tests: a field of the game, read in turn like any entry.
     const field = (which) => call('WebGameField', [which]);
     window.tindara = {game, call, idle, stats, field};
