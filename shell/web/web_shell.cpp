@@ -27,7 +27,8 @@ uint32_t WebReplayPeekClock();
 namespace {
 
 constexpr int kScreenPixels = SCREEN_WIDTH * WINDOW_CLIENT_HEIGHT;
-constexpr int kAreaHeight = WINDOW_CLIENT_HEIGHT - MENU_BAR_HEIGHT;  // 268 rows of the game's picture
+constexpr int kAreaHeight =
+    WINDOW_CLIENT_HEIGHT - MENU_BAR_HEIGHT;  // 268 rows of the game's picture
 constexpr ScreenRect kArea{0, 0, SCREEN_WIDTH, kAreaHeight};
 constexpr ScreenRect kBar{0, kAreaHeight, SCREEN_WIDTH, MENU_BAR_HEIGHT};
 
@@ -36,7 +37,8 @@ struct SoftKey {
     const char* label;
     uint32_t command;
 };
-constexpr std::array<SoftKey, 3> kSoftKeys = {{{"New", CMD_NEW}, {"About", CMD_ABOUT}, {"Exit", CMD_EXIT}}};
+constexpr std::array<SoftKey, 3> kSoftKeys = {
+    {{"New", CMD_NEW}, {"About", CMD_ABOUT}, {"Exit", CMD_EXIT}}};
 constexpr int kButtonPadding = 9;
 constexpr uint16_t kBarTopLine = 0x7D7F;
 constexpr uint16_t kBarTop = 0x3B3D;
@@ -55,7 +57,8 @@ constexpr int kBoxWidth = 210;
 constexpr int kCaptionHeight = 18;
 constexpr int kBodyHeight = 92;
 constexpr int kBoxHeight = kCaptionHeight + kBodyHeight;
-constexpr ScreenRect kBox{(SCREEN_WIDTH - kBoxWidth) / 2, (kAreaHeight - kBoxHeight) / 2, kBoxWidth, kBoxHeight};
+constexpr ScreenRect kBox{(SCREEN_WIDTH - kBoxWidth) / 2, (kAreaHeight - kBoxHeight) / 2, kBoxWidth,
+                          kBoxHeight};
 constexpr ScreenRect kOk{kBox.x + kBoxWidth - 30, kBox.y + 2, 27, kCaptionHeight - 4};
 
 // --- the keyboard cursor -------------------------------------------------------------
@@ -71,7 +74,7 @@ struct Shell {
     std::array<uint16_t, kScreenPixels> screen;  // the game area and the bar
     std::array<uint16_t, kScreenPixels> output;  // the screen with the box and cursor over it
     std::array<uint16_t, kScreenPixels> composing;
-    std::array<uint32_t, kScreenPixels> rgba;    // what the canvas shows, on wasm memory
+    std::array<uint32_t, kScreenPixels> rgba;  // what the canvas shows, on wasm memory
     bool shownOnce;
     Target captured;
     int pressed;  // bar button the pen went down on, -1 none
@@ -94,7 +97,8 @@ bool TimerRuns() { return WebTimer().running; }
 // The page puts the picture on its canvas (putImageData of an ImageData over
 // the rgba array, made once).
 EM_JS(void, PageShow, (const uint32_t* rgba, int width, int height), {
-    if (Module.tindaraShow) Module.tindaraShow(HEAPU8, rgba, width, height);
+    if (Module.tindaraShow)
+        Module.tindaraShow(HEAPU8, rgba, width, height);
 });
 
 uint16_t Mix565(uint16_t a, uint16_t b, int t, int range) {
@@ -111,7 +115,8 @@ ScreenRect ButtonRect(int index) {
     for (int i = 0; i < index; ++i) {
         x += TextWidth(kSoftKeys[i].label) + 2 * kButtonPadding;
     }
-    return ScreenRect{x, kBar.y, TextWidth(kSoftKeys[index].label) + 2 * kButtonPadding, MENU_BAR_HEIGHT};
+    return ScreenRect{x, kBar.y, TextWidth(kSoftKeys[index].label) + 2 * kButtonPadding,
+                      MENU_BAR_HEIGHT};
 }
 
 int ButtonAt(int x, int y) {
@@ -138,7 +143,8 @@ void PaintBar() {
             FillScreenRect(screen, face, kPressedFill);
             FrameScreenRect(screen, face, kPressedEdge);
         }
-        FillScreenRect(screen, ScreenRect{button.x + button.width - 1, button.y + 4, 1, button.height - 8},
+        FillScreenRect(screen,
+                       ScreenRect{button.x + button.width - 1, button.y + 4, 1, button.height - 8},
                        kSeparator);
         const int textX = button.x + kButtonPadding + (down ? 1 : 0);
         const int textY = button.y + (button.height - TEXT_HEIGHT) / 2 + (down ? 1 : 0);
@@ -151,22 +157,24 @@ void DrawAboutBox(uint16_t* output) {
     FillScreenRect(output, ScreenRect{box.x + 3, box.y + 3, box.width, box.height}, 0x0000);
     FillScreenRect(output, ScreenRect{box.x, box.y, box.width, kCaptionHeight}, 0x3B3D);
     FillScreenRect(output, ScreenRect{box.x, box.y, box.width, 1}, 0x7D7F);
-    FillScreenRect(output, ScreenRect{box.x, box.y + kCaptionHeight, box.width, kBodyHeight}, kWhite);
+    FillScreenRect(output, ScreenRect{box.x, box.y + kCaptionHeight, box.width, kBodyHeight},
+                   kWhite);
     FrameScreenRect(output, box, 0x2104);
-    DrawUiText(output, box.x + 6, box.y + (kCaptionHeight - TEXT_HEIGHT) / 2 + 1, kAboutCaption, kWhite,
-               TEXT_OUTLINED);
+    DrawUiText(output, box.x + 6, box.y + (kCaptionHeight - TEXT_HEIGHT) / 2 + 1, kAboutCaption,
+               kWhite, TEXT_OUTLINED);
     const bool down = shell.okPressed && shell.okInside;
     FillScreenRect(output, kOk, down ? 0x0866 : 0x5C1F);
     FrameScreenRect(output, kOk, kWhite);
     DrawUiText(output, kOk.x + (kOk.width - TextWidth("OK")) / 2 + (down ? 1 : 0),
-               kOk.y + (kOk.height - TEXT_HEIGHT) / 2 + (down ? 1 : 0), "OK", kWhite, TEXT_OUTLINED);
+               kOk.y + (kOk.height - TEXT_HEIGHT) / 2 + (down ? 1 : 0), "OK", kWhite,
+               TEXT_OUTLINED);
     const int top = box.y + kCaptionHeight;
     DrawArgbPicture(output, box.x + 16, top + 27, appIcon32.data(), 32, 32);
     DrawUiText(output, box.x + 60, top + 16, kAboutName, 0x0000, TEXT_PLAIN);
     DrawUiText(output, box.x + 61, top + 16, kAboutName, 0x0000, TEXT_PLAIN);  // bold
     DrawUiText(output, box.x + 60, top + 40, kAboutCredit, 0x0000, TEXT_PLAIN);
-    DrawUiText(output, box.x + box.width - 8 - TextWidth(kAboutWebName), top + 64, kAboutWebName, 0x0019,
-               TEXT_PLAIN);
+    DrawUiText(output, box.x + box.width - 8 - TextWidth(kAboutWebName), top + 64, kAboutWebName,
+               0x0019, TEXT_PLAIN);
 }
 
 // No board to play on: the title screen, or a game that could not start.
@@ -177,7 +185,8 @@ void DrawCursor(uint16_t* output) {
         return;
     }
     const ScreenRect cell{4 + 24 * shell.cursorCol, 4 + 32 * shell.cursorRow, 24, 32};
-    FrameScreenRect(output, ScreenRect{cell.x + 1, cell.y + 1, cell.width - 2, cell.height - 2}, kCursorColour);
+    FrameScreenRect(output, ScreenRect{cell.x + 1, cell.y + 1, cell.width - 2, cell.height - 2},
+                    kCursorColour);
 }
 
 // Composes the screen and its overlays and hands the page the picture when
@@ -215,12 +224,14 @@ void PaintArea(const char* failure) {
     FillScreenRect(screen, kArea, kWhite);
     constexpr const char* kPaintText = "Hello World!";
     const int textY = (kAreaHeight - TEXT_HEIGHT) / 2;
-    DrawUiText(screen, (SCREEN_WIDTH - TextWidth(kPaintText)) / 2, textY, kPaintText, 0x0000, TEXT_PLAIN);
+    DrawUiText(screen, (SCREEN_WIDTH - TextWidth(kPaintText)) / 2, textY, kPaintText, 0x0000,
+               TEXT_PLAIN);
     if (failure != nullptr) {
         constexpr const char* kStillWorks = "About and Exit still work.";
-        DrawUiText(screen, (SCREEN_WIDTH - TextWidth(failure)) / 2, textY + 24, failure, 0xA000, TEXT_PLAIN);
-        DrawUiText(screen, (SCREEN_WIDTH - TextWidth(kStillWorks)) / 2, textY + 38, kStillWorks, 0x0000,
+        DrawUiText(screen, (SCREEN_WIDTH - TextWidth(failure)) / 2, textY + 24, failure, 0xA000,
                    TEXT_PLAIN);
+        DrawUiText(screen, (SCREEN_WIDTH - TextWidth(kStillWorks)) / 2, textY + 38, kStillWorks,
+                   0x0000, TEXT_PLAIN);
     }
 }
 
@@ -369,10 +380,18 @@ void CursorKey(int key, bool repeat) {
     int dx = 0;
     int dy = 0;
     switch (key) {
-        case KEY_LEFT: dx = -1; break;
-        case KEY_RIGHT: dx = 1; break;
-        case KEY_UP: dy = -1; break;
-        case KEY_DOWN: dy = 1; break;
+        case KEY_LEFT:
+            dx = -1;
+            break;
+        case KEY_RIGHT:
+            dx = 1;
+            break;
+        case KEY_UP:
+            dy = -1;
+            break;
+        case KEY_DOWN:
+            dy = 1;
+            break;
         case KEY_TAP: {
             // A held key taps once; on the title there is no board to tap.
             if (repeat || OnTitle()) {
@@ -434,7 +453,8 @@ EMSCRIPTEN_KEEPALIVE int WebStart() {
 #endif
     shell.started = GameInit(&webWindow) != 0;
     if (!shell.started) {
-        PaintArea(WebLastPicture() == nullptr && !GameReady() ? "The game could not be started." : nullptr);
+        PaintArea(WebLastPicture() == nullptr && !GameReady() ? "The game could not be started."
+                                                              : nullptr);
         Refresh();
     }
     return shell.started ? 1 : 0;
@@ -521,14 +541,22 @@ EMSCRIPTEN_KEEPALIVE int WebShownCount() { return shell.presentsShown; }
 // A few fields of the game for the page's tests.
 EMSCRIPTEN_KEEPALIVE int WebGameField(int which) {
     switch (which) {
-        case 0: return static_cast<int>(game.flags);
-        case 1: return static_cast<int>(game.score);
-        case 2: return static_cast<int>(game.highScore);
-        case 3: return static_cast<int>(game.stage);
-        case 4: return static_cast<int>(game.selCol) | static_cast<int>(game.selRow) << 8;
-        case 5: return static_cast<int>(game.swapPhase);
-        case 6: return static_cast<int>(game.inputLocked);
-        default: return -1;
+        case 0:
+            return static_cast<int>(game.flags);
+        case 1:
+            return static_cast<int>(game.score);
+        case 2:
+            return static_cast<int>(game.highScore);
+        case 3:
+            return static_cast<int>(game.stage);
+        case 4:
+            return static_cast<int>(game.selCol) | static_cast<int>(game.selRow) << 8;
+        case 5:
+            return static_cast<int>(game.swapPhase);
+        case 6:
+            return static_cast<int>(game.inputLocked);
+        default:
+            return -1;
     }
 }
 
