@@ -92,6 +92,15 @@ async function measure(browser, build) {
     await page.goto(site.url + '?nosw');
     await waitStarted(page);
     await page.evaluate(() => window.tindara.idle());
+    // The frame timer: ticks a second over 3 s of the title (62.5 is a tick every 16 ms).
+    const rate = await page.evaluate(async () => {
+      const s = window.tindara.stats;
+      const before = s.entries;
+      const t0 = performance.now();
+      await new Promise((resolve) => setTimeout(resolve, 3000));
+      return (s.entries - before) * 1000 / (performance.now() - t0);
+    });
+    report.push(`frame timer: ${rate.toFixed(1)} ticks a second on the title`);
     const title = await tickCost(page, 2000, 10);
     // A game at rest: New, its settle, then frames with nothing moving (a
     // build without ASYNCIFY cannot settle a deal).
