@@ -16,8 +16,10 @@
 
 #include "shell/host.h"
 
-// The one window: the desktop's window record (shell/desktop/window.h, whose
-// drawing helpers this host shares), defined in web_shell.cpp.
+// The one window: nothing about it is needed but its identity.
+struct HostWindowRecord {
+    int unused;
+};
 extern HostWindowRecord webWindow;
 
 // The frame timer the game started on it (SetTimer), if any.
@@ -35,14 +37,12 @@ inline constexpr const char* WEB_DATA_DIRECTORY = "/tindara";
 // area into the screen and shows the screen if it changed.
 void WebTakePicture(const uint16_t* picture);
 
-// Starts a new entry from the page: the tick counts its reads afresh.
+// Starts a new entry from the page: the tick counts its reads afresh
+// (web_clock.cpp).
 void WebBeginEntry();
 
-// --- the replay build (TINDARA_WEB_REPLAY) ------------------------------------
-// The picture the game presented last (240 x 320 RGB565), and the hash and
-// count of the presents of the frame that runs.
+// Told of every present, before it is shown (the replay build hashes them).
+void WebPresented(const uint16_t* picture);
+
+// The picture the game presented last (240 x 320 RGB565), or nullptr.
 const uint16_t* WebLastPicture();
-void WebReplayReset(uint32_t startTick);
-void WebReplayBeginFrame();
-uint64_t WebReplayFrameHash();
-uint32_t WebReplayFramePresents();

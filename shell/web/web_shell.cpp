@@ -9,20 +9,10 @@
 #include "assets/icon.h"
 #include "render/font.h"
 #include "rules/state.h"
-#include "shell/desktop/ui_draw.h"
-#include "shell/desktop/window.h"
 #include "shell/game.h"
+#include "shell/web/web_draw.h"
 #include "shell/web/web_host.h"
 #include "sound/fsound_output.h"
-
-#ifdef TINDARA_WEB_REPLAY
-#include <cinttypes>
-#include <cstdio>
-
-#include "shell/headless/digest.h"
-#include "shell/headless/fsound_virtual.h"
-uint32_t WebReplayPeekClock();
-#endif
 
 namespace {
 
@@ -426,7 +416,7 @@ void CursorKey(int key, bool repeat) {
 
 }  // namespace
 
-HostWindowRecord webWindow{nullptr, nullptr, kArea, true, false, 0};
+HostWindowRecord webWindow{};
 
 void WebTakePicture(const uint16_t* picture) {
     std::memcpy(shell.screen.data(), picture, sizeof(uint16_t) * SCREEN_WIDTH * kAreaHeight);
@@ -448,9 +438,6 @@ EMSCRIPTEN_KEEPALIVE int WebStart() {
     PaintArea(nullptr);
     PaintBar();
     Refresh();
-#ifdef TINDARA_WEB_REPLAY
-    VirtualAudioSetClock(WebReplayPeekClock);
-#endif
     shell.started = GameInit(&webWindow) != 0;
     if (!shell.started) {
         PaintArea(WebLastPicture() == nullptr && !GameReady() ? "The game could not be started."
@@ -559,33 +546,5 @@ EMSCRIPTEN_KEEPALIVE int WebGameField(int which) {
             return -1;
     }
 }
-
-#ifdef TINDARA_WEB_REPLAY
-// The replay build: the game on the headless runner's virtual clock, stepped
-// by the page's tests one frame at a time.
-EMSCRIPTEN_KEEPALIVE void WebReplayStart(uint32_t tick) { WebReplayReset(tick); }
-
-// A frame in two halves, so that the input of the frame comes in between,
-// as the headless runner delivers it: the clock moves to the frame's start,
-// then the input, then the timer. The second half returns the frame's digest
-// line: "game-state hash, picture hash, presents".
-EMSCRIPTEN_KEEPALIVE void WebReplayFrameStart() {
-    WebBeginEntry();
-    WebReplayBeginFrame();
-}
-
-EMSCRIPTEN_KEEPALIVE const char* WebReplayFrameEnd() {
-    static char line[64];
-    WebBeginEntry();
-    if (TimerRuns()) {
-        OnTimer(WebTimer().id);
-    }
-    std::snprintf(line, sizeof line, "%016" PRIx64 " %016" PRIx64 " %" PRIu32, HashGameState(game),
-                  WebReplayFrameHash(), WebReplayFramePresents());
-    return line;
-}
-
-EMSCRIPTEN_KEEPALIVE const uint16_t* WebReplayPicture() { return WebLastPicture(); }
-#endif
 
 }  // extern "C"
