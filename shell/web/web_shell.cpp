@@ -6,16 +6,21 @@
 #include <array>
 #include <cstring>
 
-#include "assets/icon.h"
 #include "render/font.h"
 #include "rules/state.h"
 #include "shell/game.h"
-#include "shell/web/web_draw.h"
+#include "shell/ui/about_box_draw.h"
+#include "shell/ui/ui_draw.h"
 #include "shell/web/web_host.h"
 #include "sound/fsound_output.h"
 
 namespace {
 
+// The screen as the desktop window has it: the game's application area (the
+// top 268 rows of its 240 x 320 picture) and the soft-key bar below.
+constexpr int SCREEN_WIDTH = UI_WIDTH;
+constexpr int WINDOW_CLIENT_HEIGHT = 294;
+constexpr int MENU_BAR_HEIGHT = 26;
 constexpr int kScreenPixels = SCREEN_WIDTH * WINDOW_CLIENT_HEIGHT;
 constexpr int kAreaHeight =
     WINDOW_CLIENT_HEIGHT - MENU_BAR_HEIGHT;  // 268 rows of the game's picture
@@ -38,18 +43,8 @@ constexpr uint16_t kPressedFill = 0x0866;
 constexpr uint16_t kPressedEdge = 0x0000;
 constexpr uint16_t kWhite = 0xFFFF;
 
-// --- the about box, as on the desktop ---------------------------------------------
-constexpr const char* kAboutCaption = "About Quillet";
-constexpr const char* kAboutName = "Tindara";
-constexpr const char* kAboutCredit = "by the Tindara team";
-constexpr const char* kAboutWebName = "tindara.example.org";
-constexpr int kBoxWidth = 210;
-constexpr int kCaptionHeight = 18;
-constexpr int kBodyHeight = 92;
-constexpr int kBoxHeight = kCaptionHeight + kBodyHeight;
-constexpr ScreenRect kBox{(SCREEN_WIDTH - kBoxWidth) / 2, (kAreaHeight - kBoxHeight) / 2, kBoxWidth,
-                          kBoxHeight};
-constexpr ScreenRect kOk{kBox.x + kBoxWidth - 30, kBox.y + 2, 27, kCaptionHeight - 4};
+// --- the about box: the hosts' shared one, full screen over the game area ----------
+const ScreenRect kOk = AboutOkButton(kArea);
 
 // --- the keyboard cursor -------------------------------------------------------------
 constexpr uint16_t kCursorColour = 0x07FF;
@@ -91,6 +86,8 @@ EM_JS(void, PageShow, (const uint32_t* rgba, int width, int height), {
         Module.tindaraShow(HEAPU8, rgba, width, height);
 });
 
+UiCanvas Canvas(uint16_t* pixels) { return UiCanvas{pixels, WINDOW_CLIENT_HEIGHT}; }
+
 uint16_t Mix565(uint16_t a, uint16_t b, int t, int range) {
     const auto channel = [&](int shift, int mask) {
         const int ca = (a >> shift) & mask;
@@ -119,7 +116,7 @@ int ButtonAt(int x, int y) {
 }
 
 void PaintBar() {
-    uint16_t* screen = shell.screen.data();
+    const UiCanvas screen = Canvas(shell.screen.data());
     FillScreenRect(screen, ScreenRect{kBar.x, kBar.y, kBar.width, 1}, kBarTopLine);
     for (int row = 1; row < kBar.height; ++row) {
         FillScreenRect(screen, ScreenRect{kBar.x, kBar.y + row, kBar.width, 1},
@@ -142,35 +139,10 @@ void PaintBar() {
     }
 }
 
-void DrawAboutBox(uint16_t* output) {
-    const ScreenRect box = kBox;
-    FillScreenRect(output, ScreenRect{box.x + 3, box.y + 3, box.width, box.height}, 0x0000);
-    FillScreenRect(output, ScreenRect{box.x, box.y, box.width, kCaptionHeight}, 0x3B3D);
-    FillScreenRect(output, ScreenRect{box.x, box.y, box.width, 1}, 0x7D7F);
-    FillScreenRect(output, ScreenRect{box.x, box.y + kCaptionHeight, box.width, kBodyHeight},
-                   kWhite);
-    FrameScreenRect(output, box, 0x2104);
-    DrawUiText(output, box.x + 6, box.y + (kCaptionHeight - TEXT_HEIGHT) / 2 + 1, kAboutCaption,
-               kWhite, TEXT_OUTLINED);
-    const bool down = shell.okPressed && shell.okInside;
-    FillScreenRect(output, kOk, down ? 0x0866 : 0x5C1F);
-    FrameScreenRect(output, kOk, kWhite);
-    DrawUiText(output, kOk.x + (kOk.width - TextWidth("OK")) / 2 + (down ? 1 : 0),
-               kOk.y + (kOk.height - TEXT_HEIGHT) / 2 + (down ? 1 : 0), "OK", kWhite,
-               TEXT_OUTLINED);
-    const int top = box.y + kCaptionHeight;
-    DrawArgbPicture(output, box.x + 16, top + 27, appIcon32.data(), 32, 32);
-    DrawUiText(output, box.x + 60, top + 16, kAboutName, 0x0000, TEXT_PLAIN);
-    DrawUiText(output, box.x + 61, top + 16, kAboutName, 0x0000, TEXT_PLAIN);  // bold
-    DrawUiText(output, box.x + 60, top + 40, kAboutCredit, 0x0000, TEXT_PLAIN);
-    DrawUiText(output, box.x + box.width - 8 - TextWidth(kAboutWebName), top + 64, kAboutWebName,
-               0x0019, TEXT_PLAIN);
-}
-
 // No board to play on: the title screen, or a game that could not start.
 bool OnTitle() { return !GameReady() || (game.flags & PF_TITLE) != 0; }
 
-void DrawCursor(uint16_t* output) {
+void DrawCursor(UiCanvas output) {
     if (!shell.cursorShown || OnTitle()) {
         return;
     }
@@ -184,9 +156,9 @@ void DrawCursor(uint16_t* output) {
 void Refresh() {
     std::array<uint16_t, kScreenPixels>& composed = shell.composing;
     composed = shell.screen;
-    DrawCursor(composed.data());
+    DrawCursor(Canvas(composed.data()));
     if (shell.aboutOpen) {
-        DrawAboutBox(composed.data());
+        DrawAboutBox(Canvas(composed.data()), kArea, shell.okPressed && shell.okInside);
     }
     if (shell.shownOnce && composed == shell.output) {
         return;
@@ -210,7 +182,7 @@ void Refresh() {
 
 // What the main window paints before the game draws (and when it cannot start).
 void PaintArea(const char* failure) {
-    uint16_t* screen = shell.screen.data();
+    const UiCanvas screen = Canvas(shell.screen.data());
     FillScreenRect(screen, kArea, kWhite);
     constexpr const char* kPaintText = "Hello World!";
     const int textY = (kAreaHeight - TEXT_HEIGHT) / 2;
@@ -278,7 +250,7 @@ void Command(uint32_t command) {
 
 Target TargetAt(int x, int y) {
     if (shell.aboutOpen) {
-        return RectContains(kBox, x, y) ? TARGET_ABOUT : TARGET_NONE;
+        return RectContains(kArea, x, y) ? TARGET_ABOUT : TARGET_NONE;
     }
     if (RectContains(kArea, x, y)) {
         return TARGET_GAME;

@@ -153,21 +153,24 @@ test('about_box_over_running_play', async () => {
     const page = await openGame(context, site.url + '?nosw');
     await click(page, ...CMD.about);
     await waitFor('the about box', () => page.evaluate(() => window.tindara.call('WebAboutOpen')));
-    // Its caption bar, in the handheld's blue, over the middle of the game area.
-    const caption = await page.evaluate(() => {
+    // Full screen over the game area: its caption bar in the handheld's blue
+    // along the top, its white body down to the soft-key bar.
+    const [caption, body] = await page.evaluate(() => {
       const c = document.getElementById('screen').getContext('2d');
-      return Array.from(c.getImageData(120, 87, 1, 1).data);
+      return [Array.from(c.getImageData(150, 12, 1, 1).data), Array.from(c.getImageData(200, 260, 1, 1).data)];
     });
+    check(body.join() === [255, 255, 255, 255].join(), `the body pixel is ${body}`);
     check(caption.join() === [0x39, 0x65, 0xEF, 255].join(), `the caption pixel is ${caption}`);
     await page.screenshot({path: path.join(webBuild, 'about.png')});
-    // Play goes on under it: the title keeps turning its pages.
-    const shown = await page.evaluate(() => window.tindara.stats.shown);
-    await page.waitForTimeout(1200);
-    check(await page.evaluate(() => window.tindara.stats.shown) > shown, 'no picture changed under the box');
+    // Play goes on under it: the frames keep coming (it hides all of them).
+    await page.evaluate(() => { window.tindara.stats.log = []; });
+    await page.waitForTimeout(1000);
+    const ticks = await page.evaluate(() => window.tindara.stats.log.filter((e) => e.name === 'WebTick').length);
+    check(ticks >= 40, `${ticks} frames ran in a second under the box`);
     // Modal: the soft keys do nothing while it is open; OK closes it.
     await click(page, ...CMD.new);
     check(((await field(page, FIELD.flags)) & PF_TITLE) !== 0, 'New went through the about box');
-    await click(page, 208, 88);
+    await click(page, 222, 13);  // OK
     await waitFor('the box to close', async () => !(await page.evaluate(() => window.tindara.call('WebAboutOpen'))));
     // Ctrl+A opens it, Escape closes it.
     await page.keyboard.press('Control+a');
