@@ -64,7 +64,7 @@ web_unit_tests() {
   export NODE_PATH=/usr/share/nodejs
   # emcmake's own emulator flag is one node 20 rejects, and node's fetch
   # cannot load the .wasm by path.
-  emcmake cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release \
+  emcmake cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DTINDARA_BUILD_WEB=OFF \
     -DTINDARA_HOST_TOOLS="$build/TindaraHostTools.cmake" \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" >/dev/null
   cmake --build "$dir" -j "$jobs"
