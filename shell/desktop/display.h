@@ -4,14 +4,18 @@
 
 #include <cstdint>
 
+#include "shell/desktop/present.h"
 #include "shell/desktop/window.h"
 
 struct SDL_Window;
 
 // Creates the SDL window hidden, at `scale` times the screen (0: the largest
-// whole scale that fits the usable desktop area). False when SDL has no window
-// or renderer to give.
+// whole scale that fits the usable desktop area), and the way to present into
+// it: TINDARA_PRESENT's, or by default the window surface unless a GPU is
+// really there (present.h). False when SDL has no window or way to give.
 bool DisplayOpen(const char* title, int scale);
+// The way the picture reaches the window.
+PresentPath DisplayPresentPath();
 void DisplayShow();
 void DisplayClose();
 bool DisplayIsOpen();
