@@ -216,7 +216,11 @@ void PresentWithSurface() {
     display.surface = surface;
     display.surfaceWidth = surface->w;
     display.surfaceHeight = surface->h;
-    display.shown = display.output;
+    for (int i = 0; i < count; ++i) {
+        const size_t at = static_cast<size_t>(ranges[i].first) * SCREEN_WIDTH;
+        const size_t pixels = static_cast<size_t>(ranges[i].end - ranges[i].first) * SCREEN_WIDTH;
+        std::memcpy(display.shown.data() + at, display.output.data() + at, pixels * sizeof(uint16_t));
+    }
 }
 
 }  // namespace

@@ -254,13 +254,17 @@ void PumpHostInput(uint32_t waitMs) {
         PostClose();
     }
     SDL_Event event;
-    bool any = false;
-    while (SDL_PollEvent(&event) != 0) {
+    // Every look at the display's queue costs system calls, and SDL looks
+    // again before it sleeps: a wait goes straight to SDL's, and only what
+    // woke it is followed by another look.
+    const bool woken = waitMs > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(waitMs)) != 0;
+    if (woken) {
         TranslateSdlEvent(event);
-        any = true;
     }
-    if (!any && waitMs > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(waitMs)) != 0) {
-        TranslateSdlEvent(event);
+    if (waitMs == 0 || woken) {
+        while (SDL_PollEvent(&event) != 0) {
+            TranslateSdlEvent(event);
+        }
     }
     if (PollRaiseRequest()) {
         DisplayRaise();
