@@ -29,8 +29,8 @@ paths=${PATHS:-surface software gpu auto}
 starts=${STARTS:-5}
 scale=2
 
-for tool in Xvfb xdotool; do
-    command -v "$tool" > /dev/null 2>&1 || { echo "$tool is needed (Debian: xvfb xdotool)" >&2; exit 2; }
+for tool in Xvfb xdotool xev; do
+    command -v "$tool" > /dev/null 2>&1 || { echo "$tool is needed (Debian: xvfb xdotool x11-utils)" >&2; exit 2; }
 done
 [ -x "$binary" ] || { echo "no program at $binary: build the 'tindara' target first" >&2; exit 2; }
 
@@ -68,27 +68,52 @@ thread_names() {
     done | sed -E 's/-[0-9]+$/-*/' | sort | uniq -c | awk '{ printf "%s%s%s", (NR > 1 ? ", " : ""), $2, ($1 > 1 ? " x" $1 : "") }'
 }
 
-start_program() {  # label binary request; sets app_pid and map_ms
-    local request=$3
+# Microseconds of the wall clock, without starting a process.
+now_us() { local t=${EPOCHREALTIME/./}; echo "$t"; }
+
+# Writes the time of the first window mapped on the display to $work/mapped:
+# one X client, connected before the program starts (each new X client here
+# takes tens of milliseconds to connect, too slow to poll with).
+watch_maps() {
+    rm -f "$work/mapped" "$work/events"
+    mkfifo "$work/events"
+    xev -root -event substructure > "$work/events" 2> /dev/null &
+    xev_pid=$!
+    while IFS= read -r line; do
+        case $line in
+            MapNotify*)
+                now_us > "$work/mapped.tmp"
+                mv "$work/mapped.tmp" "$work/mapped"
+                ;;
+        esac
+    done < "$work/events" &
+    reader_pid=$!
+    sleep 0.5
+}
+
+start_program() {  # label binary request; sets app_pid, window and map_ms
+    local request=$3 start
     rm -rf "$work/data"
     mkdir -p "$work/data"
-    local start
-    start=$(now_ns)
+    watch_maps
+    start=$(now_us)
     if [ "$request" = "default" ]; then
         env -u TINDARA_PRESENT "$2" --scale $scale --data-dir "$work/data" > "$work/app.log" 2>&1 &
     else
         TINDARA_PRESENT=$request "$2" --scale $scale --data-dir "$work/data" > "$work/app.log" 2>&1 &
     fi
     app_pid=$!
-    window=
-    for _ in $(seq 4000); do
-        window=$(xdotool search --onlyvisible --name '^Tindara$' 2> /dev/null | head -n1 || true)
-        [ -n "$window" ] && break
+    for _ in $(seq 2000); do
+        [ -s "$work/mapped" ] && break
         kill -0 "$app_pid" 2> /dev/null || { echo "tindara ended: $(cat "$work/app.log")" >&2; exit 2; }
         sleep 0.005
     done
+    [ -s "$work/mapped" ] || { echo "no window mapped: $(cat "$work/app.log")" >&2; exit 2; }
+    map_ms=$((($(< "$work/mapped") - start) / 1000))
+    kill "$xev_pid" 2> /dev/null || true
+    wait "$xev_pid" "$reader_pid" 2> /dev/null || true
+    x_session_wait_window 100
     [ -n "$window" ] || { echo "no window titled Tindara: $(cat "$work/app.log")" >&2; exit 2; }
-    map_ms=$((($(now_ns) - start) / 1000000))
 }
 
 stop_program() {

@@ -290,8 +290,8 @@ bool DisplayOpen(const char* title, int scale) {
     const PresentPlan plan = PlanPresent(request, SDL_GetCurrentVideoDriver(), GpuDevicePresent());
     bool opened = false;
     for (int i = 0; i < plan.count && !opened; ++i) {
-        display.path = plan.order[i];
-        opened = OpenPath(display.path, plan.gpuOnlyIfHardware);
+        display.path = plan.steps[i].path;
+        opened = OpenPath(display.path, plan.steps[i].onlyIfHardware);
         if (!opened && display.path == PRESENT_GPU && i + 1 < plan.count) {
             // A window that had OpenGL keeps its library loaded (and a
             // software rasteriser's threads): the next way gets a new window.

@@ -74,13 +74,16 @@ PresentRequest ParsePresentRequest(const char* text) {
 }
 
 PresentPlan PlanPresent(PresentRequest request, const char* videoDriver, bool gpuDevice) {
+    constexpr PresentStep kSurface{PRESENT_SURFACE, false};
+    constexpr PresentStep kSoftware{PRESENT_SOFTWARE, false};
+    constexpr PresentStep kGpu{PRESENT_GPU, false};
     switch (request) {
         case REQUEST_SURFACE:
-            return PresentPlan{{PRESENT_SURFACE, PRESENT_SOFTWARE, PRESENT_GPU}, 3, false};
+            return PresentPlan{{kSurface, kSoftware, kGpu}, 3};
         case REQUEST_SOFTWARE:
-            return PresentPlan{{PRESENT_SOFTWARE, PRESENT_SURFACE, PRESENT_GPU}, 3, false};
+            return PresentPlan{{kSoftware, kSurface, kGpu}, 3};
         case REQUEST_GPU:
-            return PresentPlan{{PRESENT_GPU, PRESENT_SURFACE, PRESENT_SOFTWARE}, 3, false};
+            return PresentPlan{{kGpu, kSurface, kSoftware}, 3};
         case REQUEST_AUTO:
         case REQUEST_UNKNOWN:
             break;
@@ -88,17 +91,17 @@ PresentPlan PlanPresent(PresentRequest request, const char* videoDriver, bool gp
     const char* driver = videoDriver != nullptr ? videoDriver : "";
     // Drivers that never have a GPU, and X11 on a machine without one (a
     // virtual machine, a remote or virtual display): OpenGL there could only
-    // be a software rasteriser, so it is not even tried first.
+    // be a software rasteriser, so it comes last.
     const bool noGpu = SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0 ||
                        SDL_strcmp(driver, "evdev") == 0 ||
                        (SDL_strcmp(driver, "x11") == 0 && !gpuDevice);
     if (noGpu) {
-        return PresentPlan{{PRESENT_SURFACE, PRESENT_SOFTWARE, PRESENT_GPU}, 3, false};
+        return PresentPlan{{kSurface, kSoftware, kGpu}, 3};
     }
-    // Elsewhere a GPU may be there; it is kept only when it really is. After
-    // the surface, the accelerated renderer comes back as the last resort,
-    // software rasteriser or not (Wayland has no window surface of its own).
-    return PresentPlan{{PRESENT_GPU, PRESENT_SURFACE, PRESENT_SOFTWARE}, 3, true};
+    // Elsewhere a GPU may be there, and is used when it really is. Without
+    // one, the accelerated renderer still comes back as the last resort, for
+    // drivers that have no window surface of their own (Wayland).
+    return PresentPlan{{PresentStep{PRESENT_GPU, true}, kSurface, kSoftware, kGpu}, 4};
 }
 
 bool GpuDevicePresent() {

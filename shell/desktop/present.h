@@ -18,7 +18,6 @@ enum PresentPath {
     PRESENT_SOFTWARE,  // SDL's software renderer
     PRESENT_GPU,       // SDL's accelerated renderer
 };
-inline constexpr int PRESENT_PATHS = 3;
 
 const char* PresentPathName(PresentPath path);
 
@@ -34,13 +33,15 @@ enum PresentRequest {
 };
 PresentRequest ParsePresentRequest(const char* text);
 
-// The ways to try, in order, until one opens. `gpuOnlyIfHardware`: the
-// accelerated renderer is kept only when its OpenGL is not a software
-// rasteriser (else the next way is tried).
+// The ways to try, in order, until one opens. A step `onlyIfHardware` keeps
+// the accelerated renderer only when its OpenGL is not a software rasteriser.
+struct PresentStep {
+    PresentPath path;
+    bool onlyIfHardware;
+};
 struct PresentPlan {
-    std::array<PresentPath, PRESENT_PATHS> order;
+    std::array<PresentStep, 4> steps;
     int count;
-    bool gpuOnlyIfHardware;
 };
 // `videoDriver` is SDL's current video driver ("x11", "wayland", "dummy"...);
 // `gpuDevice` whether the machine has a GPU device node at all.
