@@ -61,7 +61,8 @@ TEST_F(Messages, TheWaitingLoopTakesInputFirstAndWaitsOnlyForWhatComes) {
     PushKey(SDLK_RIGHT);
     Message message{};
     ASSERT_TRUE(GetMessage(&message));
-    EXPECT_EQ(message.kind, MSG_KEY_DOWN) << "the due frame came before the key pressed ahead of it";
+    EXPECT_EQ(message.kind, MSG_KEY_DOWN)
+        << "the due frame came before the key pressed ahead of it";
     ASSERT_TRUE(GetMessage(&message));
     EXPECT_EQ(message.kind, MSG_TIMER);
     DispatchMessage(message);
