@@ -15,8 +15,6 @@ constexpr int kScreenPixelCount = SCREEN_WIDTH * WINDOW_CLIENT_HEIGHT;
 // Room left for the window manager's title bar and borders when choosing
 // the default scale.
 constexpr int kDecorationAllowance = 48;
-// Changed row ranges sent to the window surface in one present.
-constexpr int kPresentRanges = 8;
 constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
 
 struct Display {
@@ -179,18 +177,15 @@ void PresentWithSurface() {
         return;
     }
     const PictureBox box = FitPicture(surface->w, surface->h);
-    std::array<RowRange, kPresentRanges> ranges{};
-    int count = 0;
+    // One band from the first changed row to the last: the display takes it
+    // in one request, so no capture can ever see half a frame.
+    RowRange band{0, WINDOW_CLIENT_HEIGHT};
     const bool sameSurface = surface == display.surface && surface->w == display.surfaceWidth &&
                              surface->h == display.surfaceHeight;
-    if (sameSurface) {
-        count =
-            ChangedRows(display.shown.data(), display.output.data(), ranges.data(), kPresentRanges);
-    }
-    const bool whole = count == 0;
+    const bool whole =
+        !sameSurface || ChangedRows(display.shown.data(), display.output.data(), &band, 1) == 0;
     if (whole) {
-        ranges[0] = RowRange{0, WINDOW_CLIENT_HEIGHT};
-        count = 1;
+        band = RowRange{0, WINDOW_CLIENT_HEIGHT};
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         return;
@@ -198,29 +193,24 @@ void PresentWithSurface() {
     if (whole) {
         FillLetterbox(surface, box);
     }
-    std::array<SDL_Rect, kPresentRanges> rects{};
-    for (int i = 0; i < count; ++i) {
-        ScaleRows(display.output.data(), ranges[i].first, ranges[i].end, box, display.colours,
-                  static_cast<uint8_t*>(surface->pixels), surface->pitch);
-        const RowRange rows = OutputRows(box, ranges[i].first, ranges[i].end);
-        rects[i] = SDL_Rect{box.x, rows.first, box.width, rows.end - rows.first};
-    }
+    ScaleRows(display.output.data(), band.first, band.end, box, display.colours,
+              static_cast<uint8_t*>(surface->pixels), surface->pitch);
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
     if (whole) {
         SDL_UpdateWindowSurface(display.window);
     } else {
-        SDL_UpdateWindowSurfaceRects(display.window, rects.data(), count);
+        const RowRange rows = OutputRows(box, band.first, band.end);
+        const SDL_Rect rect{box.x, rows.first, box.width, rows.end - rows.first};
+        SDL_UpdateWindowSurfaceRects(display.window, &rect, 1);
     }
     display.surface = surface;
     display.surfaceWidth = surface->w;
     display.surfaceHeight = surface->h;
-    for (int i = 0; i < count; ++i) {
-        const size_t at = static_cast<size_t>(ranges[i].first) * SCREEN_WIDTH;
-        const size_t pixels = static_cast<size_t>(ranges[i].end - ranges[i].first) * SCREEN_WIDTH;
-        std::memcpy(display.shown.data() + at, display.output.data() + at, pixels * sizeof(uint16_t));
-    }
+    const size_t at = static_cast<size_t>(band.first) * SCREEN_WIDTH;
+    const size_t pixels = static_cast<size_t>(band.end - band.first) * SCREEN_WIDTH;
+    std::memcpy(display.shown.data() + at, display.output.data() + at, pixels * sizeof(uint16_t));
 }
 
 }  // namespace
