@@ -393,6 +393,17 @@ TEST_F(WindowSurface, ShowsThePictureWholeAfterChangesAndResizes) {
     picture[10 * SCREEN_WIDTH] = 0x07E0;
     HostPresent(mainWindow, picture.data());
     ExpectSurfaceShowsThePicture();
+
+    // Full screen: the display's size, the picture letterboxed in it.
+    PushKey(SDLK_F11);
+    Pump();
+    SDL_Rect bounds{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+    surface = SDL_GetWindowSurface(DisplayWindow());
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->w, bounds.w);
+    EXPECT_EQ(surface->h, bounds.h);
+    ExpectSurfaceShowsThePicture();
 }
 
 TEST_F(WindowSurface, TheSoftwareRendererCanBeAskedFor) {
