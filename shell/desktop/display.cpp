@@ -1,6 +1,7 @@
 #include "shell/desktop/display.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
@@ -17,7 +18,7 @@ constexpr int kScreenPixelCount = SCREEN_WIDTH * WINDOW_CLIENT_HEIGHT;
 constexpr int kDecorationAllowance = 48;
 constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
 
-struct Display {
+struct DisplayState {
     SDL_Window* window;
     PresentPath path;
     SDL_Renderer* renderer;  // the renderer paths
@@ -38,7 +39,7 @@ struct Display {
     bool fullscreen;
 };
 
-Display display{};
+DisplayState display{};
 
 SDL_Rect PictureRect(int outputWidth, int outputHeight) {
     const PictureBox box = FitPicture(outputWidth, outputHeight);
@@ -217,6 +218,18 @@ void PresentWithSurface() {
 
 PresentPath DisplayPresentPath() { return display.path; }
 
+int DisplayConnectionFd() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info{};
+    SDL_VERSION(&info.version);
+    if (display.window != nullptr && SDL_GetWindowWMInfo(display.window, &info) == SDL_TRUE &&
+        info.subsystem == SDL_SYSWM_X11) {
+        return ConnectionNumber(info.info.x11.display);
+    }
+#endif
+    return -1;
+}
+
 namespace {
 
 // The largest whole scale at which the window fits display `index`; false
@@ -314,7 +327,7 @@ void DisplayClose() {
     if (display.window != nullptr) {
         SDL_DestroyWindow(display.window);
     }
-    display = Display{};
+    display = DisplayState{};
 }
 
 bool DisplayIsOpen() { return display.window != nullptr; }

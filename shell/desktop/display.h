@@ -16,6 +16,8 @@ struct SDL_Window;
 bool DisplayOpen(const char* title, int scale);
 // The way the picture reaches the window.
 PresentPath DisplayPresentPath();
+// The file of the connection to the X server, to wait on; -1 elsewhere.
+int DisplayConnectionFd();
 void DisplayShow();
 void DisplayClose();
 bool DisplayIsOpen();
