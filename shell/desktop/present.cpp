@@ -1,6 +1,7 @@
 #include "shell/desktop/present.h"
 
 #include <SDL.h>
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -105,17 +106,21 @@ PresentPlan PlanPresent(PresentRequest request, const char* videoDriver, bool gp
 }
 
 bool GpuDevicePresent() {
-    constexpr const char* kNodes[] = {
-        "/dev/dri/renderD128", "/dev/dri/renderD129", "/dev/dri/card0",
-        "/dev/dri/card1",      "/dev/nvidia0",
-    };
-    for (const char* node : kNodes) {
-        struct stat info {};
-        if (stat(node, &info) == 0 && S_ISCHR(info.st_mode)) {
-            return true;
+    // Only a GPU that can draw has a render node; the plain display drivers
+    // of virtual machines and servers (simpledrm, bochs, cirrus, ast) have a
+    // card node alone. NVIDIA's own driver may have neither.
+    bool found = false;
+    if (DIR* folder = opendir("/dev/dri")) {
+        while (const dirent* entry = readdir(folder)) {
+            if (std::strncmp(entry->d_name, "renderD", 7) == 0) {
+                found = true;
+                break;
+            }
         }
+        closedir(folder);
     }
-    return false;
+    struct stat info {};
+    return found || (stat("/dev/nvidia0", &info) == 0 && S_ISCHR(info.st_mode));
 }
 
 bool IsSoftwareRasteriser(const char* glRenderer) {

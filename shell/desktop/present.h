@@ -47,8 +47,8 @@ struct PresentPlan {
 // `gpuDevice` whether the machine has a GPU device node at all.
 PresentPlan PlanPresent(PresentRequest request, const char* videoDriver, bool gpuDevice);
 
-// Whether the machine has a device node a GPU driver would open (a DRM
-// render or card node, or NVIDIA's own).
+// Whether the machine has a device node a GPU driver would draw with (a DRM
+// render node, or NVIDIA's own).
 bool GpuDevicePresent();
 
 // Whether an OpenGL renderer string (GL_RENDERER) names a software
