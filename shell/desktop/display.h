@@ -36,8 +36,10 @@ using OverlayDraw = void (*)(uint16_t* output);
 enum OverlaySlot { OVERLAY_CURSOR, OVERLAY_DIALOG, OVERLAY_SLOTS };
 void SetOverlay(OverlaySlot slot, OverlayDraw draw);
 
-// Composes the screen layer and the overlays and shows them: one texture
-// upload and one render.
+// Composes the screen layer and the overlays and shows them: on the window
+// surface the rows that changed since the last refresh (all of it when
+// nothing did, as after an expose), on a renderer one texture upload and
+// one render.
 void DisplayRefresh();
 // The last composed picture (SCREEN_WIDTH x WINDOW_CLIENT_HEIGHT).
 const uint16_t* DisplayOutput();
@@ -56,5 +58,6 @@ void DisplayRaise();
 int DisplayRaiseCount();
 // The window icon, 32 x 32 pixels 0xAARRGGBB.
 void DisplaySetIcon(const uint32_t* argb32);
-// Builds the texture again after the renderer lost it.
+// Builds the texture again after the renderer lost it, or draws the window
+// surface whole again.
 void DisplayRecover();
