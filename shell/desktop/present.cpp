@@ -46,18 +46,6 @@ uint8_t Widen(uint32_t value, int bits) {
 
 }  // namespace
 
-const char* PresentPathName(PresentPath path) {
-    switch (path) {
-        case PRESENT_SURFACE:
-            return "surface";
-        case PRESENT_SOFTWARE:
-            return "software";
-        case PRESENT_GPU:
-            return "gpu";
-    }
-    return "?";
-}
-
 PresentRequest ParsePresentRequest(const char* text) {
     if (text == nullptr || *text == '\0' || SDL_strcasecmp(text, "auto") == 0) {
         return REQUEST_AUTO;

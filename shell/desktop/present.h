@@ -19,8 +19,6 @@ enum PresentPath {
     PRESENT_GPU,       // SDL's accelerated renderer
 };
 
-const char* PresentPathName(PresentPath path);
-
 // What the TINDARA_PRESENT environment variable asks for: "surface",
 // "software", "gpu", or "auto" (also unset or empty). Anything else is
 // REQUEST_UNKNOWN, which is treated as automatic after a warning.
