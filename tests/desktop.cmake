@@ -13,6 +13,7 @@ add_executable(tindara_desktop_tests
   desktop/commands_test.cpp
   desktop/single_instance_test.cpp
   desktop/launch_options_test.cpp
+  desktop/present_test.cpp
   desktop/start_test.cpp
 )
 target_link_libraries(tindara_desktop_tests PRIVATE tindara_desktop_host GTest::gtest GTest::gtest_main)

@@ -1,11 +1,14 @@
 #include "shell/desktop/display.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+
+#include "shell/desktop/present.h"
 
 namespace {
 
@@ -13,39 +16,34 @@ constexpr int kScreenPixelCount = SCREEN_WIDTH * WINDOW_CLIENT_HEIGHT;
 // Room left for the window manager's title bar and borders when choosing
 // the default scale.
 constexpr int kDecorationAllowance = 48;
+constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
 
-struct Display {
+struct DisplayState {
     SDL_Window* window;
-    SDL_Renderer* renderer;
+    PresentPath path;
+    SDL_Renderer* renderer;  // the renderer paths
     SDL_Texture* texture;
+    // The surface path: the surface last drawn into, and its colours. A new
+    // surface (after a resize) or a refresh with nothing changed (an expose)
+    // is drawn whole, letterbox included; otherwise only changed rows.
+    SDL_Surface* surface;
+    int surfaceWidth;
+    int surfaceHeight;
+    ColourTable colours;
     std::array<uint16_t, kScreenPixelCount> screen;
     std::array<uint16_t, kScreenPixelCount> output;
+    std::array<uint16_t, kScreenPixelCount> shown;  // what the surface holds
     std::array<OverlayDraw, OVERLAY_SLOTS> overlays;
     int refreshes;
     int raises;
     bool fullscreen;
 };
 
-Display display{};
+DisplayState display{};
 
-// Where the screen lands in the renderer's output: the largest whole scale
-// that fits, centred; below 1x, the largest fit that keeps pixels square.
 SDL_Rect PictureRect(int outputWidth, int outputHeight) {
-    const int whole = std::min(outputWidth / SCREEN_WIDTH, outputHeight / WINDOW_CLIENT_HEIGHT);
-    SDL_Rect rect{};
-    if (whole >= 1) {
-        rect.w = SCREEN_WIDTH * whole;
-        rect.h = WINDOW_CLIENT_HEIGHT * whole;
-    } else if (outputWidth * WINDOW_CLIENT_HEIGHT < outputHeight * SCREEN_WIDTH) {
-        rect.w = std::max(outputWidth, 1);
-        rect.h = std::max(outputWidth * WINDOW_CLIENT_HEIGHT / SCREEN_WIDTH, 1);
-    } else {
-        rect.h = std::max(outputHeight, 1);
-        rect.w = std::max(outputHeight * SCREEN_WIDTH / WINDOW_CLIENT_HEIGHT, 1);
-    }
-    rect.x = (outputWidth - rect.w) / 2;
-    rect.y = (outputHeight - rect.h) / 2;
-    return rect;
+    const PictureBox box = FitPicture(outputWidth, outputHeight);
+    return SDL_Rect{box.x, box.y, box.width, box.height};
 }
 
 bool MakeTexture() {
@@ -70,7 +68,167 @@ int FloorDiv(int64_t a, int64_t b) {
     return static_cast<int>(q);
 }
 
+void DropRenderer() {
+    if (display.texture != nullptr) {
+        SDL_DestroyTexture(display.texture);
+        display.texture = nullptr;
+    }
+    if (display.renderer != nullptr) {
+        SDL_DestroyRenderer(display.renderer);
+        display.renderer = nullptr;
+    }
+}
+
+// The GL_RENDERER of the renderer's OpenGL context, which is current right
+// after the renderer is made; nullptr when it is not OpenGL.
+const char* GlRendererName() {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(display.renderer, &info) != 0 || info.name == nullptr ||
+        SDL_strncmp(info.name, "opengl", 6) != 0) {
+        return nullptr;
+    }
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    return getString != nullptr ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+}
+
+bool OpenSurface() {
+    // SDL would otherwise back the window surface with an OpenGL texture
+    // when it can, which is the software rasteriser again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(display.window);
+    if (surface == nullptr || !BuildColourTable(surface->format->format, &display.colours)) {
+        return false;
+    }
+    display.surface = nullptr;  // drawn whole at the first present
+    return true;
+}
+
+bool OpenRenderer(PresentPath path, bool onlyIfHardware) {
+    if (path == PRESENT_SOFTWARE) {
+        // The software renderer draws into the window surface; as above.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    display.renderer = SDL_CreateRenderer(
+        display.window, -1, path == PRESENT_GPU ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
+    if (display.renderer == nullptr) {
+        return false;
+    }
+    if (path == PRESENT_GPU && onlyIfHardware) {
+        const char* name = GlRendererName();
+        if (IsSoftwareRasteriser(name)) {
+            DropRenderer();
+            return false;
+        }
+    }
+    if (!MakeTexture()) {
+        DropRenderer();
+        return false;
+    }
+    return true;
+}
+
+bool OpenPath(PresentPath path, bool onlyIfHardware) {
+    return path == PRESENT_SURFACE ? OpenSurface() : OpenRenderer(path, onlyIfHardware);
+}
+
+// The window's size in pixels, which the picture is fitted into.
+void OutputSize(int* width, int* height) {
+    *width = 0;
+    *height = 0;
+    if (display.renderer != nullptr) {
+        SDL_GetRendererOutputSize(display.renderer, width, height);
+    } else if (display.window != nullptr) {
+        SDL_GetWindowSizeInPixels(display.window, width, height);
+    }
+}
+
+void PresentWithRenderer() {
+    SDL_UpdateTexture(display.texture, nullptr, display.output.data(),
+                      SCREEN_WIDTH * static_cast<int>(sizeof(uint16_t)));
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(display.renderer, &width, &height);
+    const SDL_Rect target = PictureRect(width, height);
+    SDL_SetRenderDrawColor(display.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(display.renderer);
+    SDL_RenderCopy(display.renderer, display.texture, nullptr, &target);
+    SDL_RenderPresent(display.renderer);
+}
+
+// Black around the picture, on a surface drawn whole.
+void FillLetterbox(SDL_Surface* surface, const PictureBox& box) {
+    const uint32_t black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const SDL_Rect bars[] = {
+        {0, 0, surface->w, box.y},
+        {0, box.y + box.height, surface->w, surface->h - box.y - box.height},
+        {0, box.y, box.x, box.height},
+        {box.x + box.width, box.y, surface->w - box.x - box.width, box.height},
+    };
+    for (const SDL_Rect& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) {
+            SDL_FillRect(surface, &bar, black);
+        }
+    }
+}
+
+void PresentWithSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(display.window);
+    if (surface == nullptr) {
+        return;
+    }
+    const PictureBox box = FitPicture(surface->w, surface->h);
+    // One band from the first changed row to the last: the display takes it
+    // in one request, so no capture can ever see half a frame.
+    RowRange band{0, WINDOW_CLIENT_HEIGHT};
+    const bool sameSurface = surface == display.surface && surface->w == display.surfaceWidth &&
+                             surface->h == display.surfaceHeight;
+    const bool whole =
+        !sameSurface || ChangedRows(display.shown.data(), display.output.data(), &band, 1) == 0;
+    if (whole) {
+        band = RowRange{0, WINDOW_CLIENT_HEIGHT};
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    if (whole) {
+        FillLetterbox(surface, box);
+    }
+    ScaleRows(display.output.data(), band.first, band.end, box, display.colours,
+              static_cast<uint8_t*>(surface->pixels), surface->pitch);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    if (whole) {
+        SDL_UpdateWindowSurface(display.window);
+    } else {
+        const RowRange rows = OutputRows(box, band.first, band.end);
+        const SDL_Rect rect{box.x, rows.first, box.width, rows.end - rows.first};
+        SDL_UpdateWindowSurfaceRects(display.window, &rect, 1);
+    }
+    display.surface = surface;
+    display.surfaceWidth = surface->w;
+    display.surfaceHeight = surface->h;
+    const size_t at = static_cast<size_t>(band.first) * SCREEN_WIDTH;
+    const size_t pixels = static_cast<size_t>(band.end - band.first) * SCREEN_WIDTH;
+    std::memcpy(display.shown.data() + at, display.output.data() + at, pixels * sizeof(uint16_t));
+}
+
 }  // namespace
+
+PresentPath DisplayPresentPath() { return display.path; }
+
+int DisplayConnectionFd() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info{};
+    SDL_VERSION(&info.version);
+    if (display.window != nullptr && SDL_GetWindowWMInfo(display.window, &info) == SDL_TRUE &&
+        info.subsystem == SDL_SYSWM_X11) {
+        return ConnectionNumber(info.info.x11.display);
+    }
+#endif
+    return -1;
+}
 
 namespace {
 
@@ -126,11 +284,30 @@ bool DisplayOpen(const char* title, int scale) {
     if (display.window == nullptr) {
         return false;
     }
-    display.renderer = SDL_CreateRenderer(display.window, -1, 0);
-    if (display.renderer == nullptr) {
-        display.renderer = SDL_CreateRenderer(display.window, -1, SDL_RENDERER_SOFTWARE);
+    const char* asked = SDL_getenv("TINDARA_PRESENT");
+    const PresentRequest request = ParsePresentRequest(asked);
+    if (request == REQUEST_UNKNOWN) {
+        std::fprintf(stderr, "tindara: TINDARA_PRESENT=%s is not surface, software, gpu or auto\n",
+                     asked);
     }
-    if (display.renderer == nullptr || !MakeTexture()) {
+    const PresentPlan plan = PlanPresent(request, SDL_GetCurrentVideoDriver(), GpuDevicePresent());
+    bool opened = false;
+    for (int i = 0; i < plan.count && !opened; ++i) {
+        display.path = plan.steps[i].path;
+        opened = OpenPath(display.path, plan.steps[i].onlyIfHardware);
+        if (!opened && display.path == PRESENT_GPU && i + 1 < plan.count) {
+            // A window that had OpenGL keeps its library loaded (and a
+            // software rasteriser's threads): the next way gets a new window.
+            SDL_DestroyWindow(display.window);
+            display.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                              SCREEN_WIDTH * scale, WINDOW_CLIENT_HEIGHT * scale,
+                                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+            if (display.window == nullptr) {
+                break;
+            }
+        }
+    }
+    if (!opened) {
         DisplayClose();
         return false;
     }
@@ -146,16 +323,11 @@ void DisplayShow() {
 }
 
 void DisplayClose() {
-    if (display.texture != nullptr) {
-        SDL_DestroyTexture(display.texture);
-    }
-    if (display.renderer != nullptr) {
-        SDL_DestroyRenderer(display.renderer);
-    }
+    DropRenderer();
     if (display.window != nullptr) {
         SDL_DestroyWindow(display.window);
     }
-    display = Display{};
+    display = DisplayState{};
 }
 
 bool DisplayIsOpen() { return display.window != nullptr; }
@@ -172,19 +344,14 @@ void DisplayRefresh() {
         }
     }
     ++display.refreshes;
-    if (display.renderer == nullptr || display.texture == nullptr) {
+    if (display.window == nullptr) {
         return;
     }
-    SDL_UpdateTexture(display.texture, nullptr, display.output.data(),
-                      SCREEN_WIDTH * static_cast<int>(sizeof(uint16_t)));
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(display.renderer, &width, &height);
-    const SDL_Rect target = PictureRect(width, height);
-    SDL_SetRenderDrawColor(display.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(display.renderer);
-    SDL_RenderCopy(display.renderer, display.texture, nullptr, &target);
-    SDL_RenderPresent(display.renderer);
+    if (display.path == PRESENT_SURFACE) {
+        PresentWithSurface();
+    } else if (display.renderer != nullptr && display.texture != nullptr) {
+        PresentWithRenderer();
+    }
 }
 
 const uint16_t* DisplayOutput() { return display.output.data(); }
@@ -204,9 +371,7 @@ void DisplayWindowToScreen(int windowX, int windowY, int* screenX, int* screenY)
     int outputWidth = 0;
     int outputHeight = 0;
     DisplayWindowSize(&windowWidth, &windowHeight);
-    if (display.renderer != nullptr) {
-        SDL_GetRendererOutputSize(display.renderer, &outputWidth, &outputHeight);
-    }
+    OutputSize(&outputWidth, &outputHeight);
     if (windowWidth <= 0 || windowHeight <= 0 || outputWidth <= 0 || outputHeight <= 0) {
         *screenX = windowX;
         *screenY = windowY;
@@ -262,6 +427,7 @@ void DisplaySetIcon(const uint32_t* argb32) {
 void DisplayRecover() {
     if (display.renderer != nullptr) {
         MakeTexture();
-        DisplayRefresh();
     }
+    display.surface = nullptr;
+    DisplayRefresh();
 }

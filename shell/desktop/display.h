@@ -4,14 +4,20 @@
 
 #include <cstdint>
 
+#include "shell/desktop/present.h"
 #include "shell/desktop/window.h"
 
 struct SDL_Window;
 
 // Creates the SDL window hidden, at `scale` times the screen (0: the largest
-// whole scale that fits the usable desktop area). False when SDL has no window
-// or renderer to give.
+// whole scale that fits the usable desktop area), and the way to present into
+// it: TINDARA_PRESENT's, or by default the window surface unless a GPU is
+// really there (present.h). False when SDL has no window or way to give.
 bool DisplayOpen(const char* title, int scale);
+// The way the picture reaches the window.
+PresentPath DisplayPresentPath();
+// The file of the connection to the X server, to wait on; -1 elsewhere.
+int DisplayConnectionFd();
 void DisplayShow();
 void DisplayClose();
 bool DisplayIsOpen();
@@ -30,8 +36,10 @@ using OverlayDraw = void (*)(uint16_t* output);
 enum OverlaySlot { OVERLAY_CURSOR, OVERLAY_DIALOG, OVERLAY_SLOTS };
 void SetOverlay(OverlaySlot slot, OverlayDraw draw);
 
-// Composes the screen layer and the overlays and shows them: one texture
-// upload and one render.
+// Composes the screen layer and the overlays and shows them: on the window
+// surface the rows that changed since the last refresh (all of it when
+// nothing did, as after an expose), on a renderer one texture upload and
+// one render.
 void DisplayRefresh();
 // The last composed picture (SCREEN_WIDTH x WINDOW_CLIENT_HEIGHT).
 const uint16_t* DisplayOutput();
@@ -50,5 +58,6 @@ void DisplayRaise();
 int DisplayRaiseCount();
 // The window icon, 32 x 32 pixels 0xAARRGGBB.
 void DisplaySetIcon(const uint32_t* argb32);
-// Builds the texture again after the renderer lost it.
+// Builds the texture again after the renderer lost it, or draws the window
+// surface whole again.
 void DisplayRecover();

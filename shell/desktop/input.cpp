@@ -1,6 +1,7 @@
 #include "shell/desktop/input.h"
 
 #include <SDL.h>
+#include <poll.h>
 #include <signal.h>
 
 #include "shell/desktop/display.h"
@@ -25,6 +26,39 @@ Pointer pointer{false, 0, 0, 0};
 volatile sig_atomic_t hungUp = 0;
 
 void OnHangUp(int) { hungUp = 1; }
+
+// A look at SDL's queue is a dozen system calls on X11, and most waits end
+// with nothing on the display's connection. There a wait is a poll of the
+// connection alone. Only a look drains what Xlib has already read, and a
+// present reads (its sync's reply and whatever came before it), so a look
+// is owed a little after a present, and now and then in any case.
+constexpr uint32_t kLookAfterPresentMs = 48;
+constexpr uint32_t kLongestWithoutLookMs = 250;
+
+struct Looks {
+    uint32_t last;        // SDL_GetTicks of the last look
+    int refreshesAtLast;  // DisplayRefreshCount() then
+};
+
+Looks looks{};
+
+enum QuietWait { WAIT_BY_SDL, WAIT_QUIET, WAIT_WOKEN };
+
+QuietWait WaitOnConnection(uint32_t waitMs) {
+    const int fd = DisplayConnectionFd();
+    if (fd < 0) {
+        return WAIT_BY_SDL;
+    }
+    const uint32_t sinceLook = SDL_GetTicks() - looks.last;
+    const bool presented = DisplayRefreshCount() != looks.refreshesAtLast;
+    if ((presented && sinceLook >= kLookAfterPresentMs) || sinceLook >= kLongestWithoutLookMs) {
+        return WAIT_BY_SDL;
+    }
+    pollfd connection{fd, POLLIN, 0};
+    // A signal (a request to end) interrupts the poll; SDL's look turns it
+    // into its quit event.
+    return poll(&connection, 1, static_cast<int>(waitMs)) == 0 ? WAIT_QUIET : WAIT_WOKEN;
+}
 
 // Only the dialog (when one runs) takes input; otherwise any window does.
 bool AcceptsInput(HostWindow window) {
@@ -254,13 +288,21 @@ void PumpHostInput(uint32_t waitMs) {
         PostClose();
     }
     SDL_Event event;
-    bool any = false;
-    while (SDL_PollEvent(&event) != 0) {
-        TranslateSdlEvent(event);
-        any = true;
-    }
-    if (!any && waitMs > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(waitMs)) != 0) {
-        TranslateSdlEvent(event);
+    const QuietWait wait = waitMs > 0 ? WaitOnConnection(waitMs) : WAIT_WOKEN;
+    if (wait != WAIT_QUIET) {
+        // SDL looks again before it sleeps: a wait goes straight to SDL's,
+        // and only what woke it is followed by another look.
+        const bool woken =
+            wait == WAIT_BY_SDL && SDL_WaitEventTimeout(&event, static_cast<int>(waitMs)) != 0;
+        if (woken) {
+            TranslateSdlEvent(event);
+        }
+        if (wait == WAIT_WOKEN || woken) {
+            while (SDL_PollEvent(&event) != 0) {
+                TranslateSdlEvent(event);
+            }
+        }
+        looks = Looks{SDL_GetTicks(), DisplayRefreshCount()};
     }
     if (PollRaiseRequest()) {
         DisplayRaise();

@@ -5,9 +5,10 @@
 
 union SDL_Event;
 
-// Translates every pending SDL event into posted messages; when there is
-// none, waits up to waitMs for one. Also answers a second start of the
-// program (see single_instance.h).
+// Translates every pending SDL event into posted messages; with waitMs,
+// first waits up to that long for one (the loop asks only after a look
+// found nothing). Also answers a second start of the program (see
+// single_instance.h).
 void PumpHostInput(uint32_t waitMs);
 
 // The session's end (SIGHUP) closes the program as SIGTERM and SIGINT do

@@ -1,6 +1,7 @@
 #include "shell/desktop/single_instance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -201,11 +202,16 @@ bool PollRaiseRequest() {
         return false;
     }
     // A few new clients a call, into free slots only: a flood waits in the
-    // socket's small backlog instead of in this frame.
+    // socket's small backlog instead of in this frame. Asked on every turn
+    // of the message loop, and nearly always nobody is there: a poll says so
+    // without the socket and file that a failing accept makes and frees in
+    // the kernel.
     const uint64_t now = NowMs();
+    pollfd waiting{instance.listenFd, POLLIN, 0};
+    const bool knocking = poll(&waiting, 1, 0) > 0;
     int accepted = 0;
     for (Client& client : instance.clients) {
-        if (client.fd >= 0 || accepted == kConnectionsPerPoll) {
+        if (!knocking || client.fd >= 0 || accepted == kConnectionsPerPoll) {
             continue;
         }
         const int fd = accept4(instance.listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);

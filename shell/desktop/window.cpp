@@ -107,9 +107,11 @@ uint32_t TimeToNextTimer(uint32_t longest) {
     return wait;
 }
 
-bool TakeAny(Message* message) {
+bool TakeAny(Message* message, bool pumpInput) {
     // Input first: it becomes posted messages, in the order it happened.
-    PumpHostInput(0);
+    if (pumpInput) {
+        PumpHostInput(0);
+    }
     if (TakeQueued(message)) {
         return true;
     }
@@ -245,13 +247,25 @@ void PostQuitMessage(int code) {
 bool GetMessage(Message* message) {
     // Wake at least this often without input, to answer a second start.
     constexpr uint32_t kLongestWaitMs = 200;
-    while (!TakeAny(message)) {
+    // Every look at the display's queue costs a dozen system calls, so the
+    // loop looks once a turn: ahead of a message that is already waiting, so
+    // that input keeps its place before it; else in the wait, which SDL
+    // begins with a look, and what it brings in needs no second one.
+    for (;;) {
+        const bool waiting = ws.count > 0 || ws.quitPosted || TakePaint(message) ||
+                             TimeToNextTimer(kLongestWaitMs) == 0;
+        if (waiting && TakeAny(message, true)) {
+            break;
+        }
         PumpHostInput(TimeToNextTimer(kLongestWaitMs));
+        if (TakeAny(message, false)) {
+            break;
+        }
     }
     return message->kind != MSG_QUIT;
 }
 
-bool PeekMessage(Message* message) { return TakeAny(message); }
+bool PeekMessage(Message* message) { return TakeAny(message, true); }
 
 intptr_t DispatchMessage(const Message& message) {
     if (message.kind == MSG_QUIT) {

@@ -53,6 +53,30 @@ TEST_F(Messages, TheFrameTimerComesEveryPeriodAndNeverPilesUp) {
     EXPECT_EQ(PresentCount(), before + 3);
 }
 
+// WinMain's own loop looks at SDL's queue once a turn; input still comes
+// ahead of a frame that is due, and a wait ends with the input that comes.
+TEST_F(Messages, TheWaitingLoopTakesInputFirstAndWaitsOnlyForWhatComes) {
+    StartPlaying();
+    FixtureClockAdvance(FRAME_PERIOD_MS);  // a frame is due
+    PushKey(SDLK_RIGHT);
+    Message message{};
+    ASSERT_TRUE(GetMessage(&message));
+    EXPECT_EQ(message.kind, MSG_KEY_DOWN)
+        << "the due frame came before the key pressed ahead of it";
+    ASSERT_TRUE(GetMessage(&message));
+    EXPECT_EQ(message.kind, MSG_TIMER);
+    DispatchMessage(message);
+
+    // Nothing due: the loop waits, and what comes in the wait is what it gets.
+    PushKey(SDLK_LEFT);
+    ASSERT_TRUE(GetMessage(&message));
+    EXPECT_EQ(message.kind, MSG_KEY_DOWN);
+    EXPECT_EQ(message.wParam, static_cast<uintptr_t>(SDLK_LEFT));
+    PushQuit();
+    ASSERT_TRUE(GetMessage(&message));
+    EXPECT_EQ(message.kind, MSG_COMMAND) << "a quit from outside closes as the close button does";
+}
+
 TEST_F(Messages, FramesStopWhileMinimisedAndGoOnAfter) {
     Start();
     PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);

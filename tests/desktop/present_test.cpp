@@ -1,0 +1,431 @@
+// The way the picture reaches the window: the choice of the way, where the
+// picture lands, the colour conversion, the whole-pixel scaling, the rows
+// sent again; and the window surface itself under SDL's dummy driver.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "shell/desktop/display.h"
+#include "shell/desktop/main_window.h"
+#include "shell/desktop/present.h"
+#include "shell/host.h"
+#include "tests/desktop/desktop_fixture.h"
+
+namespace {
+
+// --- the choice of the way -------------------------------------------------------
+
+TEST(PresentChoice, RequestsAreReadLoosely) {
+    EXPECT_EQ(ParsePresentRequest(nullptr), REQUEST_AUTO);
+    EXPECT_EQ(ParsePresentRequest(""), REQUEST_AUTO);
+    EXPECT_EQ(ParsePresentRequest("Auto"), REQUEST_AUTO);
+    EXPECT_EQ(ParsePresentRequest("surface"), REQUEST_SURFACE);
+    EXPECT_EQ(ParsePresentRequest("SOFTWARE"), REQUEST_SOFTWARE);
+    EXPECT_EQ(ParsePresentRequest("gpu"), REQUEST_GPU);
+    EXPECT_EQ(ParsePresentRequest("opengl"), REQUEST_UNKNOWN);
+    EXPECT_EQ(ParsePresentRequest("gpu "), REQUEST_UNKNOWN);
+}
+
+struct RendererName {
+    const char* name;
+    bool software;
+};
+
+class SoftwareRasteriser : public ::testing::TestWithParam<RendererName> {};
+
+TEST_P(SoftwareRasteriser, IsToldFromAGpu) {
+    EXPECT_EQ(IsSoftwareRasteriser(GetParam().name), GetParam().software) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SoftwareRasteriser,
+    ::testing::Values(
+        RendererName{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, RendererName{"softpipe", true},
+        RendererName{"Mesa X11 Software Rasterizer", true}, RendererName{"swrast", true},
+        RendererName{"D3D12 (Microsoft Basic Render Driver)", true},
+        RendererName{"GDI Generic", true}, RendererName{nullptr, true},
+        // GPUs, one of them built with LLVM too.
+        RendererName{"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+        RendererName{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        RendererName{"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        RendererName{"virgl (AMD Radeon RX 580)", false}));
+
+struct PlanCase {
+    PresentRequest request;
+    const char* driver;
+    bool gpuDevice;
+    PresentStep first;
+    int count;
+};
+
+class PresentPlanning : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(PresentPlanning, TriesTheRightWayFirstAndEveryWayOnce) {
+    const PlanCase c = GetParam();
+    const PresentPlan plan = PlanPresent(c.request, c.driver, c.gpuDevice);
+    ASSERT_EQ(plan.count, c.count);
+    EXPECT_EQ(plan.steps[0].path, c.first.path);
+    EXPECT_EQ(plan.steps[0].onlyIfHardware, c.first.onlyIfHardware);
+    // Every way comes once without conditions, so that something opens
+    // wherever SDL has anything at all.
+    int unconditional[3] = {};
+    for (int i = 0; i < plan.count; ++i) {
+        if (!plan.steps[i].onlyIfHardware) {
+            ++unconditional[plan.steps[i].path];
+        }
+    }
+    EXPECT_EQ(unconditional[PRESENT_SURFACE], 1);
+    EXPECT_EQ(unconditional[PRESENT_SOFTWARE], 1);
+    EXPECT_EQ(unconditional[PRESENT_GPU], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, PresentPlanning,
+    ::testing::Values(
+        // No GPU under X11 (a virtual machine, Xvfb, a remote display): the surface.
+        PlanCase{REQUEST_AUTO, "x11", false, {PRESENT_SURFACE, false}, 3},
+        PlanCase{REQUEST_UNKNOWN, "x11", false, {PRESENT_SURFACE, false}, 3},
+        PlanCase{REQUEST_AUTO, "dummy", true, {PRESENT_SURFACE, false}, 3},
+        PlanCase{REQUEST_AUTO, "offscreen", true, {PRESENT_SURFACE, false}, 3},
+        // A GPU device: the accelerated renderer, kept only on real hardware.
+        PlanCase{REQUEST_AUTO, "x11", true, {PRESENT_GPU, true}, 4},
+        PlanCase{REQUEST_AUTO, "wayland", false, {PRESENT_GPU, true}, 4},
+        PlanCase{REQUEST_AUTO, nullptr, false, {PRESENT_GPU, true}, 4},
+        // Asked for by name: that way first, whatever the machine.
+        PlanCase{REQUEST_GPU, "x11", false, {PRESENT_GPU, false}, 3},
+        PlanCase{REQUEST_SOFTWARE, "x11", true, {PRESENT_SOFTWARE, false}, 3},
+        PlanCase{REQUEST_SURFACE, "wayland", true, {PRESENT_SURFACE, false}, 3}));
+
+// --- where the picture lands ---------------------------------------------------------
+
+struct FitCase {
+    int width;
+    int height;
+    PictureBox box;
+};
+
+class PictureFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(PictureFit, WholeScaleCentredElseSquareFit) {
+    const FitCase c = GetParam();
+    const PictureBox box = FitPicture(c.width, c.height);
+    EXPECT_EQ(box.x, c.box.x);
+    EXPECT_EQ(box.y, c.box.y);
+    EXPECT_EQ(box.width, c.box.width);
+    EXPECT_EQ(box.height, c.box.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, PictureFit,
+    ::testing::Values(FitCase{480, 588, {0, 0, 480, 588}},
+                      // Wider: bars left and right.
+                      FitCase{600, 588, {60, 0, 480, 588}},
+                      // Not a multiple: 3x, centred, the odd pixel to the right and below.
+                      FitCase{800, 900, {40, 9, 720, 882}}, FitCase{721, 883, {0, 0, 720, 882}},
+                      // A full HD screen: 3x, not 3.67x.
+                      FitCase{1920, 1080, {600, 99, 720, 882}},
+                      // Smaller than the screen: shrunk, square.
+                      FitCase{120, 294, {0, 73, 120, 147}}, FitCase{240, 100, {79, 0, 81, 100}}));
+
+// --- colours ---------------------------------------------------------------------------
+
+uint16_t Rgb565(uint32_t r5, uint32_t g6, uint32_t b5) {
+    return static_cast<uint16_t>(r5 << 11 | g6 << 5 | b5);
+}
+
+struct ColourCase {
+    uint16_t rgb565;
+    uint32_t rgb888;
+};
+
+TEST(ColourTable, WidensEachChannelToTheNearestEightBitValue) {
+    ColourTable table{};
+    ASSERT_TRUE(BuildColourTable(SDL_PIXELFORMAT_RGB888, &table));
+    EXPECT_EQ(table.bytesPerPixel, 4);
+    const ColourCase cases[] = {
+        {0xFFFF, 0xFFFFFF},  // white stays white
+        {0x0000, 0x000000},
+        {0xF800, 0xFF0000},
+        {0x07E0, 0x00FF00},
+        {0x001F, 0x0000FF},
+        // 3 of 31 is 24.68 of 255, 3 of 63 is 12.14.
+        {Rgb565(3, 3, 3), 0x190C19},
+        // 16 of 31 is 131.6, 32 of 63 is 129.5.
+        {Rgb565(16, 32, 16), 0x848284},
+        {Rgb565(1, 1, 1), 0x080408},
+        {Rgb565(30, 62, 30), 0xF7FBF7},
+    };
+    for (const ColourCase& c : cases) {
+        EXPECT_EQ(ConvertColour(table, c.rgb565), c.rgb888) << std::hex << c.rgb565;
+    }
+}
+
+TEST(ColourTable, EveryColourComesBackAndKeepsItsChannels) {
+    ColourTable rgb{};
+    ColourTable bgr{};
+    ColourTable argb{};
+    ColourTable same{};
+    ASSERT_TRUE(BuildColourTable(SDL_PIXELFORMAT_RGB888, &rgb));
+    ASSERT_TRUE(BuildColourTable(SDL_PIXELFORMAT_BGR888, &bgr));
+    ASSERT_TRUE(BuildColourTable(SDL_PIXELFORMAT_ARGB8888, &argb));
+    ASSERT_TRUE(BuildColourTable(SDL_PIXELFORMAT_RGB565, &same));
+    EXPECT_EQ(same.bytesPerPixel, 2);
+    int wrong = 0;
+    for (uint32_t c = 0; c < 0x10000; ++c) {
+        const auto colour = static_cast<uint16_t>(c);
+        const uint32_t out = ConvertColour(rgb, colour);
+        const uint32_t r = out >> 16;
+        const uint32_t g = (out >> 8) & 0xFF;
+        const uint32_t b = out & 0xFF;
+        // Back to 5 and 6 bits by dropping the low bits: the same colour.
+        const bool back = (out >> 24) == 0 && Rgb565(r >> 3, g >> 2, b >> 3) == colour;
+        const bool swapped = ConvertColour(bgr, colour) == (b << 16 | g << 8 | r);
+        const bool opaque = ConvertColour(argb, colour) == (0xFF000000u | out);
+        const bool identity = ConvertColour(same, colour) == colour;
+        if (!back || !swapped || !opaque || !identity) {
+            ADD_FAILURE() << std::hex << "colour " << c << " -> " << out;
+            if (++wrong == 5) {
+                break;
+            }
+        }
+    }
+}
+
+TEST(ColourTable, RefusesFormatsItCannotWrite) {
+    ColourTable table{};
+    EXPECT_FALSE(BuildColourTable(SDL_PIXELFORMAT_INDEX8, &table));
+    EXPECT_FALSE(BuildColourTable(SDL_PIXELFORMAT_RGB24, &table));
+    EXPECT_FALSE(BuildColourTable(SDL_PIXELFORMAT_YV12, &table));
+}
+
+// --- scaling -----------------------------------------------------------------------------
+
+// Every screen pixel a different colour, so that a pixel from the wrong place shows.
+std::vector<uint16_t> NumberedScreen() {
+    std::vector<uint16_t> screen(SCREEN_WIDTH * WINDOW_CLIENT_HEIGHT);
+    for (size_t i = 0; i < screen.size(); ++i) {
+        screen[i] = static_cast<uint16_t>(i * 7919 + 13);
+    }
+    return screen;
+}
+
+struct Output {
+    int width;
+    int height;
+    std::vector<uint32_t> pixels;
+    Output(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, kUntouched) {}
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+    static constexpr uint32_t kUntouched = 0xDEADBEEF;
+};
+
+struct ScaleCase {
+    int width;
+    int height;
+    int first;
+    int end;
+};
+
+class Scaling : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(Scaling, EachOutputPixelIsItsScreenPixelAndNothingElseIsWritten) {
+    const ScaleCase c = GetParam();
+    const std::vector<uint16_t> screen = NumberedScreen();
+    ColourTable table{};
+    ASSERT_TRUE(BuildColourTable(SDL_PIXELFORMAT_RGB888, &table));
+    Output out(c.width, c.height);
+    const PictureBox box = FitPicture(c.width, c.height);
+    ScaleRows(screen.data(), c.first, c.end, box, table,
+              reinterpret_cast<uint8_t*>(out.pixels.data()), c.width * 4);
+    const RowRange rows = OutputRows(box, c.first, c.end);
+    int wrong = 0;
+    for (int y = 0; y < c.height && wrong < 5; ++y) {
+        for (int x = 0; x < c.width && wrong < 5; ++x) {
+            const bool inside =
+                x >= box.x && x < box.x + box.width && y >= rows.first && y < rows.end;
+            uint32_t expected = Output::kUntouched;
+            if (inside) {
+                const int sx = (x - box.x) * SCREEN_WIDTH / box.width;
+                const int sy = (y - box.y) * WINDOW_CLIENT_HEIGHT / box.height;
+                EXPECT_GE(sy, c.first);
+                EXPECT_LT(sy, c.end);
+                expected = ConvertColour(table, screen[sy * SCREEN_WIDTH + sx]);
+            }
+            if (out.at(x, y) != expected) {
+                ADD_FAILURE() << "output (" << x << ", " << y << ")";
+                ++wrong;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, Scaling,
+                         ::testing::Values(ScaleCase{240, 294, 0, 294}, ScaleCase{480, 588, 0, 294},
+                                           // Letterboxed 2x and 3x, whole and in part.
+                                           ScaleCase{600, 600, 0, 294}, ScaleCase{800, 900, 0, 294},
+                                           ScaleCase{800, 900, 100, 133},
+                                           ScaleCase{480, 588, 293, 294},
+                                           // Below 1x: the nearest pixel.
+                                           ScaleCase{120, 294, 0, 294},
+                                           ScaleCase{200, 200, 50, 60}));
+
+TEST(Scaling, OutputRowsOfEveryScreenRowTileTheBox) {
+    for (const PictureBox& box :
+         {FitPicture(480, 588), FitPicture(800, 900), FitPicture(120, 294)}) {
+        int next = box.y;
+        for (int row = 0; row < WINDOW_CLIENT_HEIGHT; ++row) {
+            const RowRange rows = OutputRows(box, row, row + 1);
+            EXPECT_EQ(rows.first, next) << "screen row " << row;
+            next = rows.end;
+        }
+        EXPECT_EQ(next, box.y + box.height);
+    }
+}
+
+// --- rows sent again -------------------------------------------------------------------------
+
+TEST(ChangedRows, FindsTheChangedRowsAndJoinsNearOnes) {
+    std::vector<uint16_t> before(SCREEN_WIDTH * WINDOW_CLIENT_HEIGHT, 0x1234);
+    std::vector<uint16_t> after = before;
+    RowRange ranges[3]{};
+    EXPECT_EQ(ChangedRows(before.data(), after.data(), ranges, 3), 0);
+
+    after[10 * SCREEN_WIDTH + 239] = 0;  // the last pixel of row 10
+    ASSERT_EQ(ChangedRows(before.data(), after.data(), ranges, 3), 1);
+    EXPECT_EQ(ranges[0].first, 10);
+    EXPECT_EQ(ranges[0].end, 11);
+
+    after[14 * SCREEN_WIDTH] = 0;  // near: joined
+    after[100 * SCREEN_WIDTH] = 0;
+    after[293 * SCREEN_WIDTH + 5] = 0;
+    ASSERT_EQ(ChangedRows(before.data(), after.data(), ranges, 3), 3);
+    EXPECT_EQ(ranges[0].first, 10);
+    EXPECT_EQ(ranges[0].end, 15);
+    EXPECT_EQ(ranges[1].first, 100);
+    EXPECT_EQ(ranges[1].end, 101);
+    EXPECT_EQ(ranges[2].first, 293);
+    EXPECT_EQ(ranges[2].end, 294);
+
+    // Past the capacity the rest joins the last range.
+    ASSERT_EQ(ChangedRows(before.data(), after.data(), ranges, 2), 2);
+    EXPECT_EQ(ranges[1].first, 100);
+    EXPECT_EQ(ranges[1].end, 294);
+}
+
+// --- the window surface --------------------------------------------------------------------------
+
+class WindowSurface : public DesktopTest {
+  protected:
+    void TearDown() override {
+        unsetenv("TINDARA_PRESENT");
+        DesktopTest::TearDown();
+    }
+
+    // Every output pixel of the window surface against the composed picture,
+    // and black around it.
+    void ExpectSurfaceShowsThePicture() {
+        SDL_Surface* surface = SDL_GetWindowSurface(DisplayWindow());
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(surface->format->format, static_cast<uint32_t>(SDL_PIXELFORMAT_RGB888));
+        ColourTable table{};
+        ASSERT_TRUE(BuildColourTable(surface->format->format, &table));
+        const PictureBox box = FitPicture(surface->w, surface->h);
+        const uint16_t* picture = DisplayOutput();
+        int wrong = 0;
+        for (int y = 0; y < surface->h && wrong < 5; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; x < surface->w && wrong < 5; ++x) {
+                uint32_t expected = 0;
+                if (x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height) {
+                    const int sx = (x - box.x) * SCREEN_WIDTH / box.width;
+                    const int sy = (y - box.y) * WINDOW_CLIENT_HEIGHT / box.height;
+                    expected = ConvertColour(table, picture[sy * SCREEN_WIDTH + sx]);
+                }
+                if ((row[x] & 0xFFFFFF) != expected) {
+                    ADD_FAILURE() << std::hex << "surface (" << std::dec << x << ", " << y
+                                  << ") is " << std::hex << row[x] << ", not " << expected;
+                    ++wrong;
+                }
+            }
+        }
+    }
+};
+
+TEST_F(WindowSurface, ShowsThePictureWholeAfterChangesAndResizes) {
+    Start();
+    ASSERT_EQ(DisplayPresentPath(), PRESENT_SURFACE) << "the dummy driver has no GPU";
+    ExpectSurfaceShowsThePicture();
+    ClickSoftKey(0);
+    RunFrames(3);
+    ExpectSurfaceShowsThePicture();
+
+    // One row changed, far from the others: only it is sent, and all is right.
+    std::vector<uint16_t> picture(SCREEN_WIDTH * PICTURE_HEIGHT, 0xFFFF);
+    HostPresent(mainWindow, picture.data());
+    {
+        // White at full strength, as the window's own white.
+        SDL_Surface* surface = SDL_GetWindowSurface(DisplayWindow());
+        EXPECT_EQ(static_cast<const uint32_t*>(surface->pixels)[surface->w * 5 + 5] & 0xFFFFFF,
+                  0xFFFFFFu);
+    }
+    picture[200 * SCREEN_WIDTH + 17] = 0xF81F;
+    HostPresent(mainWindow, picture.data());
+    ExpectSurfaceShowsThePicture();
+
+    // Wider, then not a multiple: letterboxed whole pixels.
+    SDL_SetWindowSize(DisplayWindow(), 600, 588);
+    Pump();
+    ExpectSurfaceShowsThePicture();
+    SDL_SetWindowSize(DisplayWindow(), 800, 900);
+    Pump();
+    ExpectSurfaceShowsThePicture();
+
+    // A refresh with nothing changed (the window was uncovered) draws it all
+    // again, the bars included.
+    SDL_Surface* surface = SDL_GetWindowSurface(DisplayWindow());
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 0, 255));
+    DisplayRefresh();
+    ExpectSurfaceShowsThePicture();
+    picture[10 * SCREEN_WIDTH] = 0x07E0;
+    HostPresent(mainWindow, picture.data());
+    ExpectSurfaceShowsThePicture();
+
+    // Full screen: the display's size, the picture letterboxed in it.
+    PushKey(SDLK_F11);
+    Pump();
+    SDL_Rect bounds{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+    surface = SDL_GetWindowSurface(DisplayWindow());
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->w, bounds.w);
+    EXPECT_EQ(surface->h, bounds.h);
+    ExpectSurfaceShowsThePicture();
+}
+
+TEST_F(WindowSurface, TheSoftwareRendererCanBeAskedFor) {
+    setenv("TINDARA_PRESENT", "software", 1);
+    Start();
+    EXPECT_EQ(DisplayPresentPath(), PRESENT_SOFTWARE);
+}
+
+TEST_F(WindowSurface, AskedForAGpuThatIsNotThereTheSurfaceTakesOver) {
+    // The dummy driver has no OpenGL: the window surface instead, in a
+    // window made again that works like the first.
+    setenv("TINDARA_PRESENT", "gpu", 1);
+    Start();
+    EXPECT_EQ(DisplayPresentPath(), PRESENT_SURFACE);
+    ClickSoftKey(0);
+    RunFrames(2);
+    ExpectSurfaceShowsThePicture();
+    int width = 0;
+    int height = 0;
+    DisplayWindowSize(&width, &height);
+    EXPECT_EQ(width, SCREEN_WIDTH * kScale);
+    EXPECT_EQ(height, WINDOW_CLIENT_HEIGHT * kScale);
+}
+
+}  // namespace
