@@ -12,9 +12,11 @@
 //
 // Handles are serial numbers dressed as pointers, as in the SDL library, with
 // the same choices where the calls leave one, except:
-// - FSOUND_Init returns 0 where the browser can make no audio context. Where
-//   it can, it succeeds even before the page may play sound: until the first
-//   gesture lets the context run, the mix follows the wall clock unheard.
+// - Where the browser can make no audio context, FSOUND_Init still succeeds
+//   and the sounds keep time on the wall clock, unheard, as the desktop's
+//   silent driver does. Where it can, it succeeds even before the page may
+//   play sound: until the first gesture lets the context run, the mix
+//   follows the wall clock unheard.
 // - The mixing rate is the context's; the rate passed to FSOUND_Init is only
 //   checked. FSOUND_SetBufferSize sets how far ahead of the audio clock the
 //   mix is handed out.

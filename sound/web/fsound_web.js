@@ -19,6 +19,8 @@ mergeInto(LibraryManager.library, {
     node: null,
     kind: 'none',      // 'worklet', 'script-processor' or 'none'
     ready: false,      // the node plays what is posted
+    silent: false,     // no audio context could be made: time is kept, nothing heard
+    silentRate: 44100,
     queue: null,       // the script processor's stretches; the worklet keeps its own
     nextFrame: 0,      // script processor: first context frame not yet asked for
     pumpAsked: false,
@@ -209,13 +211,26 @@ mergeInto(LibraryManager.library, {
     var W = FsoundWeb;
     var AC = typeof AudioContext != 'undefined' ? AudioContext :
              typeof webkitAudioContext != 'undefined' ? webkitAudioContext : null;
-    if (!AC) return 0;
-    var ctx;
-    try {
-      ctx = new AC({latencyHint: 'interactive'});
-    } catch (e) {
-      return 0;
+    var ctx = null;
+    if (AC) {
+      try {
+        ctx = new AC({latencyHint: 'interactive'});
+      } catch (e) {
+        ctx = null;
+      }
     }
+    if (!ctx) {
+      // No sound at all: the game plays on in silence, as the desktop does
+      // on its silent driver, its sounds keeping time on the wall clock.
+      W.generation++;
+      W.ctx = null;
+      W.silent = true;
+      W.kind = 'none';
+      W.ready = false;
+      W.publish();
+      return W.silentRate;
+    }
+    W.silent = false;
     W.generation++;
     W.ctx = ctx;
     W.node = null;
@@ -252,6 +267,7 @@ mergeInto(LibraryManager.library, {
       } catch (e) {}
     }
     W.ctx = null;
+    W.silent = false;
     W.node = null;
     W.kind = 'none';
     W.ready = false;
@@ -262,7 +278,14 @@ mergeInto(LibraryManager.library, {
   fsound_web_clock: function(readings) {
     var W = FsoundWeb;
     var ctx = W.ctx;
-    if (!ctx) return 0;
+    if (!ctx) {
+      if (!W.silent) return 0;
+      var wall = typeof performance != 'undefined' ? performance.now() : Date.now();
+      HEAPF64[readings >> 3] = 0;
+      HEAPF64[(readings >> 3) + 1] = wall * W.silentRate / 1000;
+      HEAPF64[(readings >> 3) + 2] = 0;
+      return 0;
+    }
     var rate = ctx.sampleRate;
     var running = ctx.state === 'running';
     var now = typeof performance != 'undefined' ? performance.now() : Date.now();

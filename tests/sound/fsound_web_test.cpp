@@ -122,22 +122,29 @@ protected:
 
 }  // namespace
 
-// With no audio context at all the library does not start, so the game's
-// start-up retries and then fails as it does without sound on the desktop.
-TEST_F(FsoundWebTest, WithoutAnAudioContextInitFails) {
-    Options none;
-    none.noContext = true;
-    EXPECT_FALSE(Start(none));
-    EXPECT_EQ(
-        FSOUND_Stream_Play(0, FSOUND_Stream_Open(reinterpret_cast<const char*>(tone.data()),
-                                                 kUnsigned, 0, static_cast<int32_t>(tone.size()))),
-        -1);
-    EM_ASM({ FakeAudio.uninstall(); });
-    Options refused;
-    refused.contextThrows = true;
-    EXPECT_FALSE(Start(refused));
-    EXPECT_EQ(EM_ASM_INT({ return FakeAudio.constructed; }), 1);
-    EXPECT_EQ(EM_ASM_INT({ return FakeAudio.listenerCount(); }), 0);
+// With no audio context at all the library still starts, silent, and its
+// sounds keep time on the wall clock, so the game plays on as the desktop
+// does on its silent driver.
+TEST_F(FsoundWebTest, WithoutAnAudioContextSoundsKeepTimeUnheard) {
+    for (bool throws : {false, true}) {
+        Options none;
+        none.noContext = !throws;
+        none.contextThrows = throws;
+        ASSERT_TRUE(Start(none)) << "constructor throws: " << throws;
+        FSOUND_STREAM* stream = FSOUND_Stream_Open(reinterpret_cast<const char*>(tone.data()),
+                                                   kUnsigned, 0, static_cast<int32_t>(tone.size()));
+        ASSERT_EQ(FSOUND_Stream_Play(3, stream), 3);
+        AdvanceWall(80);
+        EXPECT_TRUE(FSOUND_IsPlaying(3));
+        AdvanceWall(40);  // 120 ms: the tone's 100 ms are over
+        EXPECT_FALSE(FSOUND_IsPlaying(3));
+        EXPECT_EQ(EM_ASM_INT({ return FakeAudio.posted; }), 0);
+        EXPECT_EQ(EM_ASM_INT({ return FakeAudio.listenerCount(); }), 0);
+        EXPECT_EQ(EM_ASM_INT({ return tindaraAudio.output() == 'none'; }), 1);
+        FSOUND_Stream_Close(stream);
+        FSOUND_Close();
+        EM_ASM({ FakeAudio.uninstall(); });
+    }
 }
 
 // The tone plays from the committed frame at the context's own rate, and the
