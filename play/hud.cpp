@@ -87,6 +87,7 @@ void DrawHud() {
 
 void UpdateTimeBar() {
     const uint32_t now = GetTickCount();
+    // Kept: one unit at most per frame, however long the clock ran.
     if (now - game.lastTimeTick >= kTimeUnitMs) {
         game.timeLeft -= 1;
         game.lastTimeTick = now;

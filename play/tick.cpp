@@ -54,10 +54,14 @@ void GameTick() {
         }
     }
     UpdateLabels();
+    // Kept: the panel is drawn before the last unit goes, so the first
+    // game-over frame shows "Time: 1".
     DrawHud();
     if ((game.flags & (PF_STAGE_CLEAR | PF_TIME_UP)) == 0) {
         UpdateTimeBar();
     }
+    // Kept: this runs in the frame that time runs out too; its emptied rows
+    // then stay empty through the game-over screen.
     if ((game.flags & PF_FALLING) == 0) {
         ReshuffleIfStuck();
     }

@@ -44,7 +44,9 @@ constexpr LegendItem Digits(const char* text, int16_t x, int16_t y, uint8_t alph
     return {Kind::Digits, x, y, 0, text, kPointsColour, alpha};
 }
 
-// The scoring combinations with their points, in drawing order.
+// The scoring combinations with their points, in drawing order. Kept: at
+// their fixed places several 48 x 24 words overlap the word drawn before them,
+// which the later one covers.
 constexpr std::array<LegendItem, 40> kLegend = {{
     Tile(32, 20, 30), Tile(33, 46, 30), Tile(35, 72, 30), Digits("3", 170, 40, 31),
     Tile(0, 20, 66), Tile(8, 46, 66), Tile(28, 72, 66), Tile(40, 98, 66), Tile(44, 124, 66),

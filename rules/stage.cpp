@@ -46,12 +46,16 @@ void ResetStage() {
     game.hintMonthCount = 0;
     game.newlyCleared = 0;
     game.timeLeft = TIME_FULL;
+    // Kept: the clock starts before StartGame's settle, which busy-waits, so a
+    // stage usually opens at 159 (docs/faithfulness.md).
     game.lastTimeTick = GetTickCount();
     game.reshuffled = 0;
     game.titleTicks = 0;
     game.titleSeed = 0;
     game.titlePage = 0;
     game.comboBlink = 0;
+    // Kept: drawn with the orders of the deal before (all zeros at start-up:
+    // eight card 0s); only the end of a flash draws the row again.
     for (Card& card : game.spawnRow) {
         card = RandomCard();
     }

@@ -17,8 +17,24 @@ add_executable(tindara_desktop_tests
   desktop/start_test.cpp
 )
 target_link_libraries(tindara_desktop_tests PRIVATE tindara_desktop_host GTest::gtest GTest::gtest_main)
+# The cases that fork a child (another user, a stalled copy, a start without a
+# display) hang under qemu-user, so they carry the label "no-emulator"; a new
+# test that forks joins this list.
+set(tindara_desktop_forking_cases
+    SingleInstance.ARequestFromAnotherUserIsRefused
+    SingleInstance.AnotherUsersLockAndListenerAreNotTrusted
+    SingleInstance.AStalledFirstCopyDoesNotHangALaterStart
+    HostileStart.WithoutADisplayItSaysSoAndEndsBeforeTakingTheLock
+    HostileStart.ADataDirThatIsNoUsableFolderEndsWithCode2
+    HostileStart.ARelativeDataHomeIsNotTakenFromTheWorkingFolder)
+list(JOIN tindara_desktop_forking_cases ":" tindara_desktop_forking_filter)
 gtest_discover_tests(tindara_desktop_tests DISCOVERY_TIMEOUT 60
+                     TEST_FILTER -${tindara_desktop_forking_filter}
                      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+# (The fixture sets the dummy drivers itself.)
+gtest_discover_tests(tindara_desktop_tests DISCOVERY_TIMEOUT 60
+                     TEST_FILTER ${tindara_desktop_forking_filter}
+                     PROPERTIES LABELS no-emulator)
 
 # The real program in a real X window; skipped (with the reason) when Xvfb,
 # xdotool or ImageMagick is missing. The window captures stay in the build
@@ -26,14 +42,16 @@ gtest_discover_tests(tindara_desktop_tests DISCOVERY_TIMEOUT 60
 add_test(NAME desktop_end_to_end
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/end_to_end.sh $<TARGET_FILE:tindara>
                  ${CMAKE_CURRENT_BINARY_DIR}/desktop_end_to_end)
-set_tests_properties(desktop_end_to_end PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+# It waits on the window in real time, and starts the program itself.
+set_tests_properties(desktop_end_to_end PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS realtime)
 
 # The program where the session is against it: a hang-up, a scale or full
-# screen too large for the display, no display at all.
+# screen too large for the display, no display at all. Like the test above,
+# these wait on the program in real time.
 foreach(case hangup large_scale large_fullscreen no_display)
   add_test(NAME desktop_hostile_${case}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/hostile_session.sh $<TARGET_FILE:tindara> ${case})
-  set_tests_properties(desktop_hostile_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  set_tests_properties(desktop_hostile_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS realtime)
 endforeach()
 
 add_test(NAME desktop_install

@@ -8,6 +8,7 @@
 #include "play/hud.h"
 #include "render/framebuffer.h"
 #include "rules/stage.h"
+#include "shell/game.h"
 #include "sound/bank.h"
 #include "tests/fakehost/fake_host.h"
 #include "tests/test_support.h"
@@ -194,6 +195,26 @@ TEST_F(Fall, RunsAfterAReshuffleClearWithoutScore) {
     }
     for (int channel : PlayedChannels()) {
         EXPECT_EQ(channel, SND_FALL);
+    }
+}
+
+// ResetStage draws the spawn row before DealBoard sets the stage's month and
+// kind orders, and only the end of a flash draws it again. At start-up the
+// orders are all zeros, so a reshuffle before the first game's first flash
+// brings eight copies of card 0 into row 0, as the game always has.
+TEST_F(Fall, AReshuffleBeforeTheFirstFlashOfTheFirstGameBringsEightCardZeros) {
+    GameCommandNew();
+    for (Card card : game.spawnRow) {
+        ASSERT_EQ(card, 0);
+    }
+    ASSERT_EQ(game.flags & (PF_FLASHING | PF_FALLING), 0u);
+    game.hintMonthCount = 0;
+    game.hintComboCount = 0;
+    RunFrame();
+    ASSERT_EQ(game.reshuffled, 1);
+    RunFrames(5);  // the first pass
+    for (int col = 0; col < 8; ++col) {
+        EXPECT_EQ(game.board[CellIndex(col, 0)], 0) << "column " << col;
     }
 }
 

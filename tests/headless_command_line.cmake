@@ -7,7 +7,8 @@ foreach(case frames_that_wrap frames_for_days png_list_that_expands png_frame_pa
              script_frame_that_wraps script_that_is_a_folder script_that_never_ends
              script_too_large digest_to_a_full_disk record_to_a_full_disk png_to_a_full_disk)
   add_test(NAME headless_refuses_${case}
-           COMMAND ${CMAKE_COMMAND} -DHEADLESS=$<TARGET_FILE:tindara-headless> -DCASE=${case}
+           COMMAND ${CMAKE_COMMAND} -DHEADLESS=$<TARGET_FILE:tindara-headless> ${TINDARA_TEST_EMULATOR}
+                   -DCASE=${case}
                    -DWORK=${CMAKE_CURRENT_BINARY_DIR}/headless_faults/${case}
                    -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/headless_command_line_fault.cmake)
   set_tests_properties(headless_refuses_${case} PROPERTIES TIMEOUT 90)

@@ -352,7 +352,11 @@ TEST_F(HighScore, FolderWithALongPathStillKeepsTheScore) {
     // The folder's path leaves no room for "/tindara.dat.tmp" within PATH_MAX.
     std::string folder = FakeHostDataDirectory();
     while (folder.size() < 4080) {
-        folder += "/" + std::string(std::min<size_t>(200, 4080 - folder.size()), 'd');
+        // Appended in two steps: "/" + std::string(...) trips GCC 12's -Wrestrict
+        // (a false alarm) in the ARM64 Release build.
+        const size_t length = std::min<size_t>(200, 4080 - folder.size());
+        folder += '/';
+        folder.append(length, 'd');
     }
     ASSERT_TRUE(std::filesystem::create_directories(folder));
     FakeHostSetDataDirectory(folder);

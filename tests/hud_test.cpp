@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "play/hud.h"
+#include "play/screen_at.h"
 #include "render/colour.h"
+#include "render/font.h"
 #include "render/framebuffer.h"
 #include "sound/bank.h"
 #include "tests/fakehost/fake_host.h"
@@ -76,6 +79,23 @@ TEST_F(Hud, PanelTextsStayInThePanel) {
         }
     }
     EXPECT_GT(ColoursIn(196, 118, 239, 126).count(0xFFFF), 0u);
+}
+
+// The score is unsigned and shown with %u, a deliberate change: past 2^31 it
+// reads as the number it is, not as a negative one.
+TEST_F(Hud, ScoresPastTwoToThe31ReadAsTheyAre) {
+    StartQuietPlay();
+    const auto scoreText = [] {
+        return std::vector<uint16_t>(frameBuffer.pixels + 118 * 240,
+                                     frameBuffer.pixels + 127 * 240);
+    };
+    ClearScreen();
+    game.score = 3000000000u;
+    DrawHud();
+    const std::vector<uint16_t> shown = scoreText();
+    ClearScreen();
+    DrawText("3000000000", 0xFFFF, ScreenAt(196, 118));
+    EXPECT_EQ(shown, scoreText());
 }
 
 TEST_F(Hud, LowTimeWarningStartsOnlyWhenNotPlayingAndNotAtStageEnd) {

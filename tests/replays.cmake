@@ -28,12 +28,13 @@ file(GLOB TINDARA_REPLAY_SCRIPTS CONFIGURE_DEPENDS ${TINDARA_REPLAY_DIR}/*.scrip
 set(TINDARA_REPLAY_UPDATES "")
 foreach(script ${TINDARA_REPLAY_SCRIPTS})
   get_filename_component(name ${script} NAME_WE)
-  set(args -DHEADLESS=$<TARGET_FILE:tindara-headless> -DSCRIPT=${script}
+  set(args -DHEADLESS=$<TARGET_FILE:tindara-headless> ${TINDARA_TEST_EMULATOR} -DSCRIPT=${script}
            -DEXPECTED=${TINDARA_REPLAY_DIR}/${name}.digest
            -DWORK=${CMAKE_CURRENT_BINARY_DIR}/replays/${name}
            -DBUILD_DIR=${PROJECT_BINARY_DIR})
   add_test(NAME replay_${name}
            COMMAND ${CMAKE_COMMAND} ${args} -DMODE=check -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/replay.cmake)
+  set_tests_properties(replay_${name} PROPERTIES LABELS replay)
   list(APPEND TINDARA_REPLAY_UPDATES
        COMMAND ${CMAKE_COMMAND} ${args} -DMODE=update -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/replay.cmake)
 endforeach()
@@ -44,15 +45,18 @@ add_custom_target(update_replays ${TINDARA_REPLAY_UPDATES}
 # The check itself: a doctored digest must be reported as a change of the
 # picture alone, or of the game state, at the right frames.
 add_test(NAME replay_check_tells_picture_from_state
-         COMMAND ${CMAKE_COMMAND} -DHEADLESS=$<TARGET_FILE:tindara-headless>
+         COMMAND ${CMAKE_COMMAND} -DHEADLESS=$<TARGET_FILE:tindara-headless> ${TINDARA_TEST_EMULATOR}
                  -DSCRIPT=${TINDARA_REPLAY_DIR}/swaps.script
                  -DEXPECTED=${TINDARA_REPLAY_DIR}/swaps.digest
                  -DWORK=${CMAKE_CURRENT_BINARY_DIR}/replays/check_report
                  -DCHECK=${CMAKE_CURRENT_SOURCE_DIR}/scripts/replay.cmake
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/expect_replay_report.cmake)
+set_tests_properties(replay_check_tells_picture_from_state PROPERTIES LABELS replay)
 
 # An autoplayed game, recorded, replays to the same frames.
 add_test(NAME replay_record_round_trip
-         COMMAND ${CMAKE_COMMAND} -DHEADLESS=$<TARGET_FILE:tindara-headless> -DSEED=20240
+         COMMAND ${CMAKE_COMMAND} -DHEADLESS=$<TARGET_FILE:tindara-headless> ${TINDARA_TEST_EMULATOR}
+                 -DSEED=20240
                  -DFRAMES=8000 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/replays/round_trip
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/round_trip.cmake)
+set_tests_properties(replay_record_round_trip PROPERTIES LABELS replay)

@@ -152,4 +152,24 @@ TEST_F(Settle, StartGameDealsAPlayableUndimmedStage) {
     EXPECT_EQ(game.hintComboCount, combo);
 }
 
+// The time bar's clock starts in ResetStage, before the deal settles, and the
+// settle busy-waits between the passes it presents. A settle of 500 ms or more
+// costs the stage its first unit in its first frame: a stage usually opens at
+// 159, as the game always has.
+TEST_F(Settle, TheStageClockRunsWhileTheDealSettles) {
+    uint32_t tick = 1000;
+    for (;; tick += 16) {
+        ASSERT_LT(tick, 200000u) << "no deal settles for 500 ms";
+        FakeClockSet(tick);
+        GameCommandNew();
+        if (FakeClockNow() - game.lastTimeTick >= 500) {
+            break;
+        }
+    }
+    EXPECT_LT(game.lastTimeTick - tick, 16u) << "the clock started after the settle";
+    EXPECT_EQ(game.timeLeft, 160);
+    RunFrame();
+    EXPECT_EQ(game.timeLeft, 159);
+}
+
 }  // namespace

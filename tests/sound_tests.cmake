@@ -23,10 +23,13 @@ if(TARGET tindara_fsound_web)
   tindara_add_gtests(tindara_fsound_web_tests)
 endif()
 
+# The disk driver takes the mixed sound at the pace of a real device, so these
+# need real time at full speed (label "realtime", left out under emulation).
 if(TINDARA_BUILD_HOSTS)
   add_executable(tindara_sound_tests
     ${CMAKE_CURRENT_LIST_DIR}/sound/wav_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound/fsound_sdl_test.cpp)
   target_link_libraries(tindara_sound_tests PRIVATE tindara_fsound_sdl GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(tindara_sound_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(tindara_sound_tests DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 120 LABELS realtime)
 endif()

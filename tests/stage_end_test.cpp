@@ -181,4 +181,30 @@ TEST_F(StageEnd, GameOverFreezesARefillInProgress) {
     EXPECT_EQ(game.fallFrame, 3);
 }
 
+// Time runs out in the frame that finds the board stuck: the reshuffle still
+// empties its four rows in that frame, and the game-over sequence never lets
+// them refill, as the game always has.
+TEST_F(StageEnd, TimeUpInTheFrameOfAReshuffleKeepsFourEmptyRows) {
+    StartQuietPlay();
+    RunFrame();
+    game.hintMonthCount = 0;
+    game.hintComboCount = 0;
+    game.timeLeft = 1;
+    game.lastTimeTick = FakeClockNow() - 600;
+    RunFrame();
+    ASSERT_NE(game.flags & PF_TIME_UP, 0u);
+    ASSERT_EQ(game.reshuffled, 1);
+    RunFrames(300);
+    EXPECT_EQ(game.gameOverTicks, 301);
+    int emptyRows = 0;
+    for (int row = 0; row < 8; ++row) {
+        int empty = 0;
+        for (int col = 0; col < 8; ++col) {
+            empty += game.board[CellIndex(col, row)] == CARD_EMPTY;
+        }
+        emptyRows += empty == 8;
+    }
+    EXPECT_EQ(emptyRows, 4);
+}
+
 }  // namespace

@@ -2,7 +2,8 @@
 # Developer entry point: installs what is missing, builds, and plays or tests.
 #   tools/dev.sh play [game options]   build and start the game
 #   tools/dev.sh test                  build and run every test (plain, sanitized, WebAssembly,
-#                                      the Debian package, the browser)
+#                                      the Debian package, the browser, the core's tests and
+#                                      the replays on arm64 under qemu)
 #   tools/dev.sh web-test              build the core's unit tests with emcc, run them under node
 #   tools/dev.sh web-build             build the browser version into build-web/site/
 #   tools/dev.sh web                   build it and serve it on http://127.0.0.1:8640/
@@ -11,6 +12,7 @@
 #   tools/dev.sh release               every artefact of a release, checked, in dist/
 #                                      (tools/release.sh)
 #   tools/dev.sh deps                  only install the Debian packages
+#   tools/dev.sh arm64                 build for ARM64 Linux and run its tests under qemu
 # TINDARA_JOBS sets the number of parallel jobs (default: every core).
 set -euo pipefail
 
@@ -36,6 +38,18 @@ packages=(
 # when there is none).
 web_packages=(chromium)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
+
+# The ARM64 build: Debian multiarch's cross compiler and :arm64 libraries, and
+# qemu-user to run what it builds.
+arm64_packages=(
+  g++-aarch64-linux-gnu qemu-user
+  libsdl2-dev:arm64 libpng-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64
+)
+arm64_toolchain=$root/tools/toolchains/aarch64-linux-gnu.cmake
+# Tests that need real time at full speed (label realtime) or that qemu-user
+# cannot run (no-emulator) are left out under emulation, and so are those of
+# the Debian package (package), which the package stage runs natively.
+arm64_skip='realtime|no-emulator|package'
 
 install_deps() {
   local missing=()
@@ -105,6 +119,36 @@ browser_tests() {
   node "$root/tests/web/run.mjs" "$web_build"
 }
 
+install_arm64_deps() {
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    if [ "$(id -u)" -ne 0 ]; then sudo dpkg --add-architecture arm64; else dpkg --add-architecture arm64; fi
+  fi
+  install_deps "${arm64_packages[@]}"
+}
+
+# A cross build runs the converters of a native build (its TindaraHostTools.cmake).
+build_host_tools() {
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j "$jobs" --target tindara_assetgen tindara_embedfile tindara_soundgen
+}
+
+configure_arm64() {
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$arm64_toolchain" \
+    -DTINDARA_HOST_TOOLS="$build/TindaraHostTools.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DTINDARA_BUILD_BENCH=OFF "$@" >/dev/null
+}
+
+# The same core on ARM64 under qemu: its unit tests and every replay, which
+# must give the digests of x86-64. Release, no benchmarks, no sanitizers; the
+# converters come from the native build in $build.
+arm64_ci_stage() {
+  install_arm64_deps
+  configure_arm64 "$build-arm64"
+  cmake --build "$build-arm64" -j "$jobs" --target tindara_tests tindara-headless
+  (cd "$build-arm64" && ctest --output-on-failure -j "$jobs" -L 'core|replay' -LE "$arm64_skip")
+}
+
 case "${1:-play}" in
   deps)
     install_deps
@@ -126,6 +170,7 @@ case "${1:-play}" in
     package_stage
     web_build
     browser_tests
+    arm64_ci_stage
     ;;
   web-test)
     install_deps
@@ -150,8 +195,16 @@ case "${1:-play}" in
     install_deps
     exec "$root/tools/release.sh"
     ;;
+  arm64)
+    install_deps
+    install_arm64_deps
+    build_host_tools
+    configure_arm64 "$build-arm64"
+    cmake --build "$build-arm64" -j "$jobs"
+    (cd "$build-arm64" && ctest --output-on-failure -j "$jobs" -LE "$arm64_skip")
+    ;;
   *)
-    echo "usage: $0 [play [options] | test | web-test | web-build | web | package | release | deps]" >&2
+    echo "usage: $0 [play [options] | test | web-test | web-build | web | package | release | arm64 | deps]" >&2
     exit 2
     ;;
 esac

@@ -2,7 +2,7 @@
 # the game state. Doctors a copy of a good digest (the picture hash of frame
 # 500, then also the state hash of frame 600) and runs the check on it.
 #   cmake -DHEADLESS=... -DSCRIPT=x.script -DEXPECTED=x.digest -DWORK=dir
-#         -DCHECK=replay.cmake -P expect_replay_report.cmake
+#         -DCHECK=replay.cmake [-DEMULATOR=...] -P expect_replay_report.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(READ ${EXPECTED} good)
@@ -14,10 +14,8 @@ endif()
 
 function(expect_report digest)
   file(WRITE ${WORK}/doctored.digest "${digest}")
-  if(CMAKE_CROSSCOMPILING_EMULATOR)
-    set(emulator -DCMAKE_CROSSCOMPILING_EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR})
-  endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -DHEADLESS=${HEADLESS} ${emulator} -DSCRIPT=${SCRIPT}
+  execute_process(COMMAND ${CMAKE_COMMAND} -DHEADLESS=${HEADLESS} "-DEMULATOR=${EMULATOR}"
+                          -DSCRIPT=${SCRIPT}
                           -DEXPECTED=${WORK}/doctored.digest -DWORK=${WORK}/run -DMODE=check
                           -P ${CHECK}
                   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -1,6 +1,8 @@
 # Runs tindara-headless on one hostile command line or input and expects it to
 # refuse with exit 2 and a message, promptly and without running out of memory.
-#   cmake -DHEADLESS=... -DWORK=dir -DCASE=name -P headless_command_line_fault.cmake
+#   cmake -DHEADLESS=... -DWORK=dir -DCASE=name [-DEMULATOR=...] -P headless_command_line_fault.cmake
+# A cross build runs the program through its emulator (EMULATOR: items joined by |).
+string(REPLACE "|" ";" emulator "${EMULATOR}")
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/data ${WORK}/png)
 set(common --data-dir ${WORK}/data)
@@ -52,7 +54,7 @@ else()
   message(FATAL_ERROR "unknown case ${CASE}")
 endif()
 
-execute_process(COMMAND ${HEADLESS} ${args} ${common} TIMEOUT 60
+execute_process(COMMAND ${emulator} ${HEADLESS} ${args} ${common} TIMEOUT 60
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code STREQUAL "2")
   message(FATAL_ERROR "${CASE}: exit ${code}, not 2\n${out}${err}")

@@ -3,12 +3,14 @@
 # (MODE=update).
 #   cmake -DHEADLESS=... -DSCRIPT=x.script -DEXPECTED=x.digest -DWORK=dir
 #         -DMODE=check|update [-DBUILD_DIR=...] -P replay.cmake
+# A cross build runs the program through its emulator (EMULATOR: items joined by |).
+string(REPLACE "|" ";" emulator "${EMULATOR}")
 get_filename_component(name ${SCRIPT} NAME_WE)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/data)
 set(actual ${WORK}/${name}.digest)
 
-execute_process(COMMAND ${HEADLESS} --input ${SCRIPT} --digest ${actual} --data-dir ${WORK}/data
+execute_process(COMMAND ${emulator} ${HEADLESS} --input ${SCRIPT} --digest ${actual} --data-dir ${WORK}/data
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "replay ${name}: tindara-headless failed (${code}):\n${out}${err}")

@@ -1,15 +1,17 @@
 # An autoplayed run, recorded with --record, must replay from the recording to
 # exactly the same frames.
 #   cmake -DHEADLESS=... -DSEED=n -DFRAMES=n -DWORK=dir -P round_trip.cmake
+# A cross build runs the program through its emulator (EMULATOR: items joined by |).
+string(REPLACE "|" ";" emulator "${EMULATOR}")
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/play ${WORK}/replay)
-execute_process(COMMAND ${HEADLESS} --autoplay ${SEED} --frames ${FRAMES} --record ${WORK}/input.script
+execute_process(COMMAND ${emulator} ${HEADLESS} --autoplay ${SEED} --frames ${FRAMES} --record ${WORK}/input.script
                         --digest ${WORK}/played.digest --data-dir ${WORK}/play
                 RESULT_VARIABLE code OUTPUT_VARIABLE played ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "autoplay failed (${code}): ${played}${err}")
 endif()
-execute_process(COMMAND ${HEADLESS} --input ${WORK}/input.script --frames ${FRAMES}
+execute_process(COMMAND ${emulator} ${HEADLESS} --input ${WORK}/input.script --frames ${FRAMES}
                         --digest ${WORK}/replayed.digest --data-dir ${WORK}/replay
                 RESULT_VARIABLE code OUTPUT_VARIABLE replayed ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
