@@ -2,8 +2,7 @@
 # Developer entry point: installs what is missing, builds, and plays or tests.
 #   tools/dev.sh play [game options]   build and start the game
 #   tools/dev.sh test                  build and run every test (plain, sanitized, WebAssembly,
-#                                      the Debian package, the browser, the core's tests and
-#                                      the replays on arm64 under qemu)
+#                                      the Debian package, the browser)
 #   tools/dev.sh web-test              build the core's unit tests with emcc, run them under node
 #   tools/dev.sh web-build             build the browser version into build-web/site/
 #   tools/dev.sh web                   build it and serve it on http://127.0.0.1:8640/
@@ -13,6 +12,7 @@
 #                                      (tools/release.sh)
 #   tools/dev.sh deps                  only install the Debian packages
 #   tools/dev.sh arm64                 build for ARM64 Linux and run its tests under qemu
+#                                      (not part of test: CI would pass 20 minutes on 2 cores)
 # TINDARA_JOBS sets the number of parallel jobs (default: every core).
 set -euo pipefail
 
@@ -139,16 +139,6 @@ configure_arm64() {
     -DTINDARA_BUILD_BENCH=OFF "$@" >/dev/null
 }
 
-# The same core on ARM64 under qemu: its unit tests and every replay, which
-# must give the digests of x86-64. Release, no benchmarks, no sanitizers; the
-# converters come from the native build in $build.
-arm64_ci_stage() {
-  install_arm64_deps
-  configure_arm64 "$build-arm64"
-  cmake --build "$build-arm64" -j "$jobs" --target tindara_tests tindara-headless
-  (cd "$build-arm64" && ctest --output-on-failure -j "$jobs" -L 'core|replay' -LE "$arm64_skip")
-}
-
 case "${1:-play}" in
   deps)
     install_deps
@@ -170,7 +160,6 @@ case "${1:-play}" in
     package_stage
     web_build
     browser_tests
-    arm64_ci_stage
     ;;
   web-test)
     install_deps
