@@ -48,6 +48,7 @@
 #include "sound/fsound.h"
 #include "sound/fsound_output.h"
 #include "sound/mix/fsound_mixer.h"
+#include "sound/mix/stream_handles.h"
 #include "sound/mix/wav_reader.h"
 
 namespace {
@@ -60,7 +61,6 @@ constexpr int32_t kMaxBufferMs = 1000;
 constexpr uint32_t kMinBufferFrames = 64;
 constexpr uint32_t kMaxBufferFrames = 16384;
 constexpr int32_t kMaxBlockMs = 8;  // half a frame of the game's 16 ms timer
-constexpr uint32_t kNoStream = 0;
 // Failed tries of the real device in a row before the silent driver: as many
 // as the game's start-up makes.
 constexpr int kDeviceTries = 10;
@@ -72,7 +72,7 @@ constexpr uint32_t kLongestRetryMs = 64000;
 constexpr uint32_t kLongestCatchUpMs = 10000;
 
 struct StreamRecord {
-    uint32_t serial;  // kNoStream for a free entry
+    uint32_t serial;  // STREAM_NONE for a free entry
     std::vector<int16_t> frames;  // interleaved stereo at the mixing rate
 };
 
@@ -82,7 +82,7 @@ struct Library {
     bool ownsAudioSubsystem = false;  // else SDL_AudioInit was called directly
     int32_t mixRate = 0;
     int32_t bufferMs = kDefaultBufferMs;
-    uint32_t lastSerial = kNoStream;
+    uint32_t lastSerial = STREAM_NONE;
     bool outputMuted = false;  // read by the callback under the device lock
     bool silent = false;       // on SDL's silent driver for want of a device
     int failedTries = 0;       // of the real device, in a row
@@ -101,44 +101,13 @@ struct Library {
 
 Library lib;
 
-FSOUND_STREAM* HandleOf(uint32_t serial) {
-    return reinterpret_cast<FSOUND_STREAM*>(static_cast<uintptr_t>(serial));
-}
-
-uint32_t SerialOf(const FSOUND_STREAM* stream) {
-    const uintptr_t value = reinterpret_cast<uintptr_t>(stream);
-    return value <= UINT32_MAX ? static_cast<uint32_t>(value) : kNoStream;
-}
-
-uint32_t NextSerial() {
-    ++lib.lastSerial;
-    if (lib.lastSerial == kNoStream) {
-        ++lib.lastSerial;
-    }
-    return lib.lastSerial;
-}
+uint32_t NextSerial() { return NextStreamSerial(lib.lastSerial); }
 
 StreamRecord* FindStream(const FSOUND_STREAM* stream) {
-    const uint32_t serial = SerialOf(stream);
-    if (!lib.running || serial == kNoStream) {
-        return nullptr;
-    }
-    for (StreamRecord& record : lib.streams) {
-        if (record.serial == serial) {
-            return &record;
-        }
-    }
-    return nullptr;
+    return lib.running ? FindStreamRecord(lib.streams, stream) : nullptr;
 }
 
-StreamRecord* FreeRecord() {
-    for (StreamRecord& record : lib.streams) {
-        if (record.serial == kNoStream) {
-            return &record;
-        }
-    }
-    return nullptr;
-}
+StreamRecord* FreeRecord() { return FreeStreamRecord(lib.streams); }
 
 // Holds the device lock for the scope: the callback cannot run meanwhile.
 struct DeviceLock {
@@ -356,7 +325,7 @@ void ConvertSamples(const uint8_t* file, size_t length, uint32_t mode, std::vect
 }
 
 void ReleaseStream(StreamRecord& record) {
-    record.serial = kNoStream;
+    record.serial = STREAM_NONE;
     std::vector<int16_t>().swap(record.frames);
 }
 
@@ -392,7 +361,7 @@ FSOUND_STREAM* FSOUND_Stream_Open(const char* data, uint32_t mode, int32_t offse
     const uint32_t serial = NextSerial();
     StreamRecord* record = lib.running ? FreeRecord() : nullptr;
     if (record == nullptr) {
-        return HandleOf(serial);  // a handle that plays nothing
+        return StreamHandle(serial);  // a handle that plays nothing
     }
     record->serial = serial;
     record->frames.clear();
@@ -400,7 +369,7 @@ FSOUND_STREAM* FSOUND_Stream_Open(const char* data, uint32_t mode, int32_t offse
         ConvertSamples(reinterpret_cast<const uint8_t*>(data) + offset, static_cast<size_t>(length), mode,
                        record->frames);
     }
-    return HandleOf(serial);
+    return StreamHandle(serial);
 }
 
 int32_t FSOUND_Stream_Play(int32_t channel, FSOUND_STREAM* stream) {

@@ -30,6 +30,7 @@
 #include "sound/fsound.h"
 #include "sound/fsound_output.h"
 #include "sound/mix/fsound_mixer.h"
+#include "sound/mix/stream_handles.h"
 #include "sound/mix/pcm_convert.h"
 #include "sound/mix/wav_reader.h"
 #include "sound/web/timed_mix.h"
@@ -72,10 +73,9 @@ constexpr uint32_t kMarginFrames = 512;
 constexpr uint32_t kMaxMarginFrames = 8192;
 constexpr double kQuantumFrames = 128;
 constexpr uint32_t kPostFrames = 4096;
-constexpr uint32_t kNoStream = 0;
 
 struct StreamRecord {
-    uint32_t serial;              // kNoStream for a free entry
+    uint32_t serial;              // STREAM_NONE for a free entry
     std::vector<int16_t> frames;  // interleaved stereo at the context's rate
 };
 
@@ -84,7 +84,7 @@ struct Library {
     bool outputReady = false;
     int32_t rate = 0;
     int32_t bufferMs = kDefaultBufferMs;
-    uint32_t lastSerial = kNoStream;
+    uint32_t lastSerial = STREAM_NONE;
     bool outputMuted = false;
     AudioClock clock{};
     uint64_t heard = 0;
@@ -95,44 +95,13 @@ struct Library {
 
 Library lib;
 
-FSOUND_STREAM* HandleOf(uint32_t serial) {
-    return reinterpret_cast<FSOUND_STREAM*>(static_cast<uintptr_t>(serial));
-}
-
-uint32_t SerialOf(const FSOUND_STREAM* stream) {
-    const uintptr_t value = reinterpret_cast<uintptr_t>(stream);
-    return value <= UINT32_MAX ? static_cast<uint32_t>(value) : kNoStream;
-}
-
-uint32_t NextSerial() {
-    ++lib.lastSerial;
-    if (lib.lastSerial == kNoStream) {
-        ++lib.lastSerial;
-    }
-    return lib.lastSerial;
-}
+uint32_t NextSerial() { return NextStreamSerial(lib.lastSerial); }
 
 StreamRecord* FindStream(const FSOUND_STREAM* stream) {
-    const uint32_t serial = SerialOf(stream);
-    if (!lib.running || serial == kNoStream) {
-        return nullptr;
-    }
-    for (StreamRecord& record : lib.streams) {
-        if (record.serial == serial) {
-            return &record;
-        }
-    }
-    return nullptr;
+    return lib.running ? FindStreamRecord(lib.streams, stream) : nullptr;
 }
 
-StreamRecord* FreeRecord() {
-    for (StreamRecord& record : lib.streams) {
-        if (record.serial == kNoStream) {
-            return &record;
-        }
-    }
-    return nullptr;
-}
+StreamRecord* FreeRecord() { return FreeStreamRecord(lib.streams); }
 
 // Brings the game's mixer up to the audio clock.
 void Sync() {
@@ -182,7 +151,7 @@ void ConvertSamples(const uint8_t* file, size_t length, uint32_t mode,
 }
 
 void ReleaseStream(StreamRecord& record) {
-    record.serial = kNoStream;
+    record.serial = STREAM_NONE;
     std::vector<int16_t>().swap(record.frames);
 }
 
@@ -248,7 +217,7 @@ FSOUND_STREAM* FSOUND_Stream_Open(const char* data, uint32_t mode, int32_t offse
     const uint32_t serial = NextSerial();
     StreamRecord* record = lib.running ? FreeRecord() : nullptr;
     if (record == nullptr) {
-        return HandleOf(serial);  // a handle that plays nothing
+        return StreamHandle(serial);  // a handle that plays nothing
     }
     record->serial = serial;
     record->frames.clear();
@@ -256,7 +225,7 @@ FSOUND_STREAM* FSOUND_Stream_Open(const char* data, uint32_t mode, int32_t offse
         ConvertSamples(reinterpret_cast<const uint8_t*>(data) + offset, static_cast<size_t>(length),
                        mode, record->frames);
     }
-    return HandleOf(serial);
+    return StreamHandle(serial);
 }
 
 int32_t FSOUND_Stream_Play(int32_t channel, FSOUND_STREAM* stream) {
