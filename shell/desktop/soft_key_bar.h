@@ -3,8 +3,7 @@
 #pragma once
 
 #include "shell/desktop/window.h"
-
-inline constexpr int SOFT_KEY_COUNT = 3;
+#include "shell/ui/soft_key_bar_draw.h"
 
 // Creates the bar along the bottom of the screen, owned by `window`; returns
 // it, or nullptr when it cannot be made.

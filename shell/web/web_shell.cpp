@@ -10,6 +10,7 @@
 #include "rules/state.h"
 #include "shell/game.h"
 #include "shell/ui/about_box_draw.h"
+#include "shell/ui/soft_key_bar_draw.h"
 #include "shell/ui/ui_draw.h"
 #include "shell/web/web_host.h"
 #include "sound/fsound_output.h"
@@ -28,19 +29,8 @@ constexpr ScreenRect kArea{0, 0, SCREEN_WIDTH, kAreaHeight};
 constexpr ScreenRect kBar{0, kAreaHeight, SCREEN_WIDTH, MENU_BAR_HEIGHT};
 
 // --- the soft-key bar, as on the desktop ----------------------------------------
-struct SoftKey {
-    const char* label;
-    uint32_t command;
-};
-constexpr std::array<SoftKey, 3> kSoftKeys = {
-    {{"New", CMD_NEW}, {"About", CMD_ABOUT}, {"Exit", CMD_EXIT}}};
-constexpr int kButtonPadding = 9;
-constexpr uint16_t kBarTopLine = 0x7D7F;
-constexpr uint16_t kBarTop = 0x3B3D;
-constexpr uint16_t kBarBottom = 0x1950;
-constexpr uint16_t kSeparator = 0x10CB;
-constexpr uint16_t kPressedFill = 0x0866;
-constexpr uint16_t kPressedEdge = 0x0000;
+// What its buttons do, in the order shell/ui draws them.
+constexpr std::array<uint32_t, SOFT_KEY_COUNT> kSoftKeyCommands = {CMD_NEW, CMD_ABOUT, CMD_EXIT};
 constexpr uint16_t kWhite = 0xFFFF;
 
 // --- the about box: the hosts' shared one, full screen over the game area ----------
@@ -88,55 +78,11 @@ EM_JS(void, PageShow, (const uint32_t* rgba, int width, int height), {
 
 UiCanvas Canvas(uint16_t* pixels) { return UiCanvas{pixels, WINDOW_CLIENT_HEIGHT}; }
 
-uint16_t Mix565(uint16_t a, uint16_t b, int t, int range) {
-    const auto channel = [&](int shift, int mask) {
-        const int ca = (a >> shift) & mask;
-        const int cb = (b >> shift) & mask;
-        return ((ca * (range - t) + cb * t) / range) << shift;
-    };
-    return static_cast<uint16_t>(channel(11, 31) | channel(5, 63) | channel(0, 31));
-}
-
-ScreenRect ButtonRect(int index) {
-    int x = 0;
-    for (int i = 0; i < index; ++i) {
-        x += TextWidth(kSoftKeys[i].label) + 2 * kButtonPadding;
-    }
-    return ScreenRect{x, kBar.y, TextWidth(kSoftKeys[index].label) + 2 * kButtonPadding,
-                      MENU_BAR_HEIGHT};
-}
-
-int ButtonAt(int x, int y) {
-    for (int i = 0; i < static_cast<int>(kSoftKeys.size()); ++i) {
-        if (RectContains(ButtonRect(i), x, y)) {
-            return i;
-        }
-    }
-    return -1;
-}
+int ButtonAt(int x, int y) { return SoftKeyAt(kBar, x, y); }
 
 void PaintBar() {
-    const UiCanvas screen = Canvas(shell.screen.data());
-    FillScreenRect(screen, ScreenRect{kBar.x, kBar.y, kBar.width, 1}, kBarTopLine);
-    for (int row = 1; row < kBar.height; ++row) {
-        FillScreenRect(screen, ScreenRect{kBar.x, kBar.y + row, kBar.width, 1},
-                       Mix565(kBarTop, kBarBottom, row, kBar.height - 1));
-    }
-    for (int i = 0; i < static_cast<int>(kSoftKeys.size()); ++i) {
-        const ScreenRect button = ButtonRect(i);
-        const bool down = shell.pressed == i && shell.pressedInside;
-        if (down) {
-            const ScreenRect face{button.x + 1, button.y + 2, button.width - 2, button.height - 3};
-            FillScreenRect(screen, face, kPressedFill);
-            FrameScreenRect(screen, face, kPressedEdge);
-        }
-        FillScreenRect(screen,
-                       ScreenRect{button.x + button.width - 1, button.y + 4, 1, button.height - 8},
-                       kSeparator);
-        const int textX = button.x + kButtonPadding + (down ? 1 : 0);
-        const int textY = button.y + (button.height - TEXT_HEIGHT) / 2 + (down ? 1 : 0);
-        DrawUiText(screen, textX, textY, kSoftKeys[i].label, kWhite, TEXT_OUTLINED);
-    }
+    DrawSoftKeyBar(Canvas(shell.screen.data()), kBar,
+                   shell.pressedInside ? shell.pressed : -1);
 }
 
 // No board to play on: the title screen, or a game that could not start.
@@ -281,7 +227,7 @@ void PenToBar(int kind, int x, int y) {
             PaintBar();
             Refresh();  // the released button shows before the command runs
             if (fire) {
-                Command(kSoftKeys[pressed].command);
+                Command(kSoftKeyCommands[pressed]);
             }
             return;
         }
