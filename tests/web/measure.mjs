@@ -11,7 +11,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import {launch, serve, waitStarted} from './harness.mjs';
 
-const PORT = 8681;
+const PORT = Number(process.env.TINDARA_WEB_PORT || 8671) + 10;
 const NAVIGATIONS = 15;
 
 function percentile(values, p) {

@@ -13,8 +13,10 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
 const webBuild = path.resolve(process.argv[2] || path.join(root, 'build-web'));
 const filter = process.argv[3] ? new RegExp(process.argv[3]) : null;
-const REPLAY_PORT = 8671;
-const SITE_PORT = 8672;
+// TINDARA_WEB_PORT moves the servers, so that two checkouts can run the tests at once.
+const PORT_BASE = Number(process.env.TINDARA_WEB_PORT || 8671);
+const REPLAY_PORT = PORT_BASE;
+const SITE_PORT = PORT_BASE + 1;
 const CMD = {new: [18, 281], about: [64, 281], exit: [110, 281]};
 
 const tests = [];
