@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -257,6 +258,28 @@ TEST(ArtFont, ExampleGlyphsAreCellForCell) {
     };
     for (const Example& e : examples) {
         EXPECT_EQ(Cell(e.ch), e.rows) << "glyph '" << e.ch << "'";
+    }
+}
+
+TEST(ArtFont, InkSitsInTheMiddleOfItsAdvance) {
+    // Ink may use columns 1-5; the 6-pixel advance puts the next character's
+    // ink after one more column. A narrow glyph against the left of that box
+    // reads as a gap after it ("Ti me"), so its margins may differ by one at
+    // most.
+    for (int code = 33; code <= 126; ++code) {
+        int left = 8;
+        int right = -1;
+        for (int y = 0; y < 9; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                if (Art(code, x, y) == '#') {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        EXPECT_LE(std::abs((left - 1) - (5 - right)), 1)
+            << "glyph '" << static_cast<char>(code) << "' has ink in columns " << left << "-"
+            << right;
     }
 }
 
