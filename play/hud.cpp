@@ -5,6 +5,7 @@
 #include "render/draw.h"
 #include "render/font.h"
 #include "play/screen_at.h"
+#include "rules/numbers.h"
 #include "rules/state.h"
 #include "sound/bank.h"
 
@@ -22,8 +23,6 @@ constexpr uint16_t kTimeLowOddColour = 0xFC71;
 constexpr uint16_t kTimeLowEvenColour = 0xA145;
 constexpr uint16_t kBarEdgeColour = 0xFD05;
 constexpr uint16_t kBarMiddleColour = 0xFF8A;
-constexpr int32_t kLowTime = 50;
-constexpr uint32_t kTimeUnitMs = 500;
 constexpr int kBarTop = 260;
 
 // The panel's formatted texts; the game formats into one fixed buffer.
@@ -38,7 +37,7 @@ uint16_t TimeColour(int32_t timeLeft) {
     if (timeLeft >= 100) {
         return kTimeHighColour;
     }
-    if (timeLeft >= kLowTime) {
+    if (timeLeft >= LOW_TIME) {
         return kTimeMiddleColour;
     }
     return timeLeft % 2 != 0 ? kTimeLowOddColour : kTimeLowEvenColour;
@@ -77,7 +76,7 @@ void DrawHud() {
     PanelNumber("%dp", game.remain, kRemainColour, 204, 70);
     DrawText("Time:", kWhite, ScreenAt(196, 86));
     PanelNumber("%d", game.timeLeft, TimeColour(game.timeLeft), 204, 94);
-    if (game.timeLeft < kLowTime && (game.flags & (PF_TIME_UP | PF_STAGE_CLEAR)) == 0) {
+    if (game.timeLeft < LOW_TIME && (game.flags & (PF_TIME_UP | PF_STAGE_CLEAR)) == 0) {
         StartLowTimeLoop();
     }
     DrawText("Score", kWhite, ScreenAt(196, 110));
@@ -88,7 +87,7 @@ void DrawHud() {
 void UpdateTimeBar() {
     const uint32_t now = GetTickCount();
     // Kept: one unit at most per frame, however long the clock ran.
-    if (now - game.lastTimeTick >= kTimeUnitMs) {
+    if (now - game.lastTimeTick >= TIME_UNIT_MS) {
         game.timeLeft -= 1;
         game.lastTimeTick = now;
     }

@@ -8,6 +8,7 @@
 #include "render/font.h"
 #include "play/screen_at.h"
 #include "rules/moves.h"
+#include "rules/numbers.h"
 #include "rules/settle.h"
 #include "rules/stage.h"
 #include "rules/state.h"
@@ -30,7 +31,7 @@ int PulseAlpha(int frame) { return 16 + frame % 16; }
 }  // namespace
 
 void StageClearTick() {
-    const int32_t bonus = game.timeLeft >> 1;
+    const int32_t bonus = game.timeLeft >> STAGE_BONUS_SHIFT;
     if (game.stageEndTicks == 0) {
         StopLowTimeLoop();
         PlayTune(TUNE_STAGE_CLEAR);

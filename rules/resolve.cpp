@@ -3,14 +3,13 @@
 #include <cstdio>
 
 #include "play/labels.h"
+#include "rules/numbers.h"
 #include "rules/runs.h"
 #include "rules/state.h"
 #include "sound/bank.h"
 
 namespace {
 
-constexpr int32_t kMonthRunTime = 10;
-constexpr int32_t kComboRunTime = 20;
 constexpr uint16_t kShortRunColour = 0xFE16;
 constexpr uint16_t kLongRunColour = 0xFFD0;
 constexpr int32_t kBannerX = 56;
@@ -122,9 +121,9 @@ void AwardCombo(int labelCol, int labelRow, int category, int length) {
     SpawnLabel(labelCol, labelRow, award.colour, 2, style);
     if (category == 1) {
         if (length == 4) {
-            game.score += 100;
+            game.score += FOUR_BRIGHTS_BONUS;
         } else if (length != 3) {
-            game.score += 500;
+            game.score += FIVE_BRIGHTS_BONUS;
         }
     }
 }
@@ -138,20 +137,20 @@ int ResolveMatches(int scoring) {
             if (FindMonthRuns(col, row) != 0) {
                 const int n = MarkMonthRun(col, row, scoring);
                 runs += n;
-                game.timeLeft += kMonthRunTime * n;
+                game.timeLeft += MONTH_RUN_TIME * n;
             }
             if (FindComboRuns(col, row) != 0) {
                 const int category = cardCategory[game.board[CellIndex(col, row)]];
                 const int n = MarkComboRun(col, row, scoring, category);
-                game.timeLeft += kComboRunTime * n;
+                game.timeLeft += COMBO_RUN_TIME * n;
                 runs += n;
                 game.score += static_cast<uint32_t>(n * categoryScore[category]);
             }
         }
     }
-    game.score += game.newlyCleared;
-    if (game.newlyCleared > 3) {
-        game.score += game.newlyCleared;
+    game.score += MONTH_CARD_POINTS * game.newlyCleared;
+    if (game.newlyCleared > DOUBLE_AFTER_CARDS) {
+        game.score += MONTH_CARD_POINTS * game.newlyCleared;
     }
     game.remain -= static_cast<int32_t>(game.newlyCleared);
     if (game.remain <= 0) {

@@ -27,9 +27,6 @@ inline constexpr uint16_t LABEL_DIGITS = 99;  // style: the text in digit glyphs
 inline constexpr uint16_t LABEL_BANNER = 20;  // style: banner mask 0
 inline constexpr int BANNER_SLOT = 63;        // written only by ResolveMatches
 
-inline constexpr int32_t STAGE_QUOTA = 60;
-inline constexpr int32_t TIME_FULL = 160;
-
 // A picture drifting up over the board after a scored run.
 struct FloatLabel {
     int32_t x;  // 0: the slot is free

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/numbers.h"
 #include "rules/state.h"
 #include "shell/desktop/about_box.h"
 #include "shell/desktop/desktop_host.h"
