@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "render/draw.h"
 #include "render/font.h"
 #include "play/screen_at.h"
 #include "rules/numbers.h"
@@ -45,22 +44,6 @@ uint16_t TimeColour(int32_t timeLeft) {
 
 }  // namespace
 
-void DrawBoard() {
-    for (int row = 0; row < BOARD_ROWS; ++row) {
-        for (int col = 0; col < BOARD_COLUMNS; ++col) {
-            const Card card = game.board[CellIndex(col, row)];
-            uint16_t* dst = CellAt(col, row);
-            if (card == CARD_EMPTY) {
-                DrawTile(TILE_BLANK, dst);
-            } else if (game.boardDim == 0) {
-                DrawTile(card, dst);
-            } else {
-                DrawTileDimmed(card, game.boardDim, dst);
-            }
-        }
-    }
-}
-
 void DrawHud() {
     PanelNumber("%dSt.", game.stage, kWhite, 196, 10);
     DrawText("Hidden", kWhite, ScreenAt(196, 30));
@@ -68,7 +51,6 @@ void DrawHud() {
     if (game.hintComboCount != 0) {
         const uint16_t colour = game.comboBlink <= 5 ? kComboDarkColour : kComboBrightColour;
         PanelNumber("%d", game.hintComboCount, colour, 204, 46);
-        game.comboBlink = game.comboBlink >= 20 ? 0 : game.comboBlink + 1;
     } else {
         PanelNumber("%d", 0, kNoComboColour, 204, 46);
     }
@@ -76,12 +58,18 @@ void DrawHud() {
     PanelNumber("%dp", game.remain, kRemainColour, 204, 70);
     DrawText("Time:", kWhite, ScreenAt(196, 86));
     PanelNumber("%d", game.timeLeft, TimeColour(game.timeLeft), 204, 94);
-    if (game.timeLeft < LOW_TIME && (game.flags & (PF_TIME_UP | PF_STAGE_CLEAR)) == 0) {
-        StartLowTimeLoop();
-    }
     DrawText("Score", kWhite, ScreenAt(196, 110));
     std::snprintf(panelText, sizeof panelText, "%u", game.score);
     DrawText(panelText, kWhite, ScreenAt(196, 118));
+}
+
+void AdvanceHud() {
+    if (game.hintComboCount != 0) {
+        game.comboBlink = game.comboBlink >= 20 ? 0 : game.comboBlink + 1;
+    }
+    if (game.timeLeft < LOW_TIME && (game.flags & (PF_TIME_UP | PF_STAGE_CLEAR)) == 0) {
+        StartLowTimeLoop();
+    }
 }
 
 void UpdateTimeBar() {

@@ -3,13 +3,14 @@
 #include <cstdio>
 
 #include "assets/art.h"
+#include "play/board.h"
 #include "play/hud.h"
+#include "play/move_display.h"
+#include "play/stage_start.h"
 #include "render/draw.h"
 #include "render/font.h"
 #include "play/screen_at.h"
-#include "rules/moves.h"
 #include "rules/numbers.h"
-#include "rules/settle.h"
 #include "rules/stage.h"
 #include "rules/state.h"
 #include "shell/highscore.h"
@@ -47,6 +48,7 @@ void StageClearTick() {
     if (n == kBonusFrame) {
         game.score += static_cast<uint32_t>(bonus);
         DrawHud();
+        AdvanceHud();
     }
     if (n > kStageClearFrames) {
         StopTune(TUNE_STAGE_CLEAR);

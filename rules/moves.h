@@ -1,4 +1,4 @@
-// The scan for possible moves, its display and the reshuffle of a stuck board.
+// The scan for possible moves (shown and acted on by play/move_display.h).
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,3 @@ uint8_t MoveScanValue(int col, int row);
 
 // Counts the cells with a same-month move and with a combo move.
 void CountMoves();
-// Frames every cell that has a move (light green month, light yellow combo).
-void ShowMoves();
-// When no move is left: empties four alternate rows and starts the refill.
-void ReshuffleIfStuck();

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "play/labels.h"
+#include "rules/labels.h"
 #include "rules/numbers.h"
 #include "rules/runs.h"
 #include "rules/state.h"
@@ -34,13 +34,7 @@ constexpr std::array<ComboAward, 6> kComboAwards = {{
 
 void FillDigitLabel(int32_t x, int32_t y, uint8_t length) {
     FloatLabel& label = game.labels[FindFreeLabelSlot()];
-    label.x = x;
-    label.y = y;
-    label.colour = length == 3 ? kShortRunColour : kLongRunColour;
-    label.style = LABEL_DIGITS;
-    label.risePeriod = 2;
-    label.age = 0;
-    label.riseTick = 0;
+    PlaceLabel(label, x, y, length == 3 ? kShortRunColour : kLongRunColour, LABEL_DIGITS, 2);
     std::snprintf(label.text, sizeof label.text, "%d", length);
 }
 
@@ -168,14 +162,7 @@ int ResolveMatches(int scoring) {
         return total;
     }
     if (runs > 1) {
-        FloatLabel& banner = game.labels[BANNER_SLOT];
-        banner.x = kBannerX;
-        banner.y = kBannerY;
-        banner.colour = kBannerColour;
-        banner.style = LABEL_BANNER;
-        banner.risePeriod = 1;
-        banner.age = 0;
-        banner.riseTick = 0;
+        PlaceLabel(game.labels[BANNER_SLOT], kBannerX, kBannerY, kBannerColour, LABEL_BANNER, 1);
     }
     if (total != 0) {
         PlayEffect(SND_CLEAR);

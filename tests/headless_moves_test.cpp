@@ -8,7 +8,8 @@
 
 #include "rules/moves.h"
 #include "rules/resolve.h"
-#include "rules/settle.h"
+#include "play/settle.h"
+#include "play/stage_start.h"
 #include "shell/game.h"
 #include "shell/headless/autoplayer.h"
 #include "shell/headless/moves_finder.h"

@@ -11,15 +11,15 @@
 # layers are what they are.
 cmake_minimum_required(VERSION 3.25)
 
-# The game core: never SDL, never a host or an audio library implementation.
+# The game core, in order: each folder includes only the ones before it, never
+# SDL, never a host or an audio library implementation. The one exception is
+# shell/'s two services to the core below it: host.h (the machine, which every
+# host provides) and highscore.h (the best-score file, saved at a game over).
 set(allow_assets assets)
 set(allow_render render assets shell/host.h)
-# Settling a board draws as it goes (the panel's counts, the score labels),
-# as the game always has; rules/ reaches those two pictures of play/ and no
-# other.
-set(allow_rules rules render play/hud.h play/labels.h sound/bank.h shell/host.h)
-set(allow_play play rules render assets sound/bank.h shell/host.h shell/game.h shell/highscore.h)
 set(allow_sound sound/bank.h sound/fsound.h assets shell/host.h)
+set(allow_rules rules sound/bank.h shell/host.h)
+set(allow_play play rules render assets sound/bank.h shell/host.h shell/highscore.h)
 set(allow_shell shell rules render play sound assets)
 # The implementations of the audio library: the interface and what they
 # share, nothing of the game.
