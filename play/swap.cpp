@@ -43,6 +43,7 @@ void Deselect() {
     game.flags &= ~PF_SELECTED;
     game.cursorBlink = 0;
     PlayEffect(SND_SELECT);
+    // Kept: GameTick drew the board this frame already; the game draws it again.
     DrawBoard();
 }
 
