@@ -6,34 +6,6 @@
 
 namespace {
 
-// The two other cells of a pattern as (row offset, column offset), and the
-// anchor positions for which both lie on the board.
-struct Pattern {
-    int8_t rowA, colA, rowB, colB;
-    int8_t minRow, maxRow, minCol, maxCol;
-};
-
-// Every shape in which one swap of neighbours completes a run of three with
-// the anchor as the leftmost (row runs) or topmost (column runs) card.
-constexpr std::array<Pattern, 16> kPatterns = {{
-    {0, 1, 1, 2, 0, 6, 0, 5},
-    {0, 1, -1, 2, 1, 7, 0, 5},
-    {1, 1, 1, 2, 0, 6, 0, 5},
-    {-1, 1, -1, 2, 1, 7, 0, 5},
-    {1, 1, 2, 0, 0, 5, 0, 6},
-    {1, -1, 2, 0, 0, 5, 1, 7},
-    {-1, 1, 0, 2, 1, 7, 0, 5},
-    {1, 1, 0, 2, 0, 6, 0, 5},
-    {0, 1, 0, 3, 0, 7, 0, 4},
-    {0, 2, 0, 3, 0, 7, 0, 4},
-    {1, 0, 3, 0, 0, 4, 0, 7},
-    {2, 0, 3, 0, 0, 4, 0, 7},
-    {1, 0, 2, 1, 0, 5, 0, 6},
-    {1, 0, 2, -1, 0, 5, 1, 7},
-    {1, -1, 2, -1, 0, 5, 1, 7},
-    {1, 1, 2, 1, 0, 5, 0, 6},
-}};
-
 bool SameMonth(Card x, Card a, Card b) {
     return CardMonth(x) == CardMonth(a) && CardMonth(x) == CardMonth(b);
 }
@@ -52,13 +24,17 @@ bool ComboMove(Card x, Card a, Card b) {
 
 }  // namespace
 
+uint8_t PatternKinds(Card x, Card a, Card b) {
+    return static_cast<uint8_t>((SameMonth(x, a, b) ? 1 : 0) | (ComboMove(x, a, b) ? 2 : 0));
+}
+
 uint8_t MoveScanValue(int col, int row) {
     const Card x = game.board[CellIndex(col, row)];
     if (x >= CARD_COUNT) {
         return 0;
     }
     uint8_t value = 0;
-    for (const Pattern& p : kPatterns) {
+    for (const MovePattern& p : MOVE_PATTERNS) {
         if (row < p.minRow || row > p.maxRow || col < p.minCol || col > p.maxCol) {
             continue;
         }
@@ -68,12 +44,7 @@ uint8_t MoveScanValue(int col, int row) {
         if (a >= CARD_COUNT || b >= CARD_COUNT) {
             continue;
         }
-        if (SameMonth(x, a, b)) {
-            value |= 1;
-        }
-        if (ComboMove(x, a, b)) {
-            value |= 2;
-        }
+        value |= PatternKinds(x, a, b);
     }
     return value;
 }
