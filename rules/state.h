@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "render/screen.h"
 #include "rules/cards.h"
 #include "shell/host.h"
 
@@ -17,8 +18,6 @@ inline constexpr uint32_t PF_STAGE_CLEAR = 0x100;
 inline constexpr uint32_t PF_TIME_UP = 0x200;
 inline constexpr uint32_t PF_FLASHING = 0x400;
 
-inline constexpr int BOARD_COLUMNS = 8;
-inline constexpr int BOARD_ROWS = 8;
 inline constexpr int BOARD_CELLS = BOARD_COLUMNS * BOARD_ROWS;
 inline constexpr uint8_t NO_SELECTION = 99;
 

@@ -51,6 +51,22 @@ int GameInit(HostWindow window) {
 
 bool GameReady() { return gameReady; }
 
+bool GameOnTitle() { return !gameReady || (game.flags & PF_TITLE) != 0; }
+
+bool GameSelection(int* col, int* row) {
+    if (game.selCol >= BOARD_COLUMNS || game.selRow >= BOARD_ROWS) {
+        return false;
+    }
+    *col = game.selCol;
+    *row = game.selRow;
+    return true;
+}
+
+GameFacts GameReadFacts() {
+    return GameFacts{game.flags,  game.score,     game.highScore, game.stage,
+                     game.selCol, game.selRow,    game.swapPhase, game.inputLocked};
+}
+
 void OnTimer(uint32_t timerId) {
     if (timerId == FRAME_TIMER_ID) {
         GameTick();
