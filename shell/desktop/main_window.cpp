@@ -199,6 +199,7 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
         return 0;
     }
     DisplaySetIcon(AppIcon32());
+    SetInputPump(PumpHostInput);
     // The host's own texts need the game's font before the game has started
     // (and when it cannot start).
     PrepareUiFont();

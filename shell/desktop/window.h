@@ -122,5 +122,11 @@ HostWindow GetModalWindow();
 uint32_t LoopNow();
 void SetLoopClock(uint32_t (*clock)());
 
+// --- the input source -------------------------------------------------------------
+// Turns pending input into posted messages, first waiting up to waitMs for
+// some (PumpHostInput of input.h). The loop calls it; none set, no input comes.
+// It stays set across ResetWindowSystem, as the clock does.
+void SetInputPump(void (*pump)(uint32_t waitMs));
+
 // Drops every window, message, timer and capture (start of a run; tests).
 void ResetWindowSystem();
