@@ -2,6 +2,8 @@
 // touch, the keyboard highlight and the paint handler.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "render/framebuffer.h"
@@ -13,6 +15,7 @@
 #include "shell/game.h"
 #include "shell/host.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "tests/param_name.h"
 
 namespace {
 
@@ -387,6 +390,12 @@ TEST_P(WindowMapping, WindowPointsMapToScreenPixels) {
     EXPECT_EQ(y, c.screenY);
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const MappingCase& row, std::ostream* os) {
+    *os << ParamName(ParamNumber(row.windowWidth) + "x" + ParamNumber(row.windowHeight) + " at " +
+                     ParamNumber(row.windowX) + " " + ParamNumber(row.windowY));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Scales, WindowMapping,
     ::testing::Values(
@@ -400,6 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{800, 900, 40, 9, 0, 0}, MappingCase{800, 900, 42, 11, 0, 0},
         MappingCase{800, 900, 43, 12, 1, 1},
         // Smaller than the screen: shrunk to fit, square.
-        MappingCase{120, 294, 0, 73, 0, 0}, MappingCase{120, 294, 119, 219, 238, 292}));
+        MappingCase{120, 294, 0, 73, 0, 0}, MappingCase{120, 294, 119, 219, 238, 292}),
+    testing::PrintToStringParamName());
 
 }  // namespace

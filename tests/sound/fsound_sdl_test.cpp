@@ -261,18 +261,23 @@ TEST_P(FsoundStop, SilencesTheRestOfTheSound) {
     EXPECT_TRUE(StartsWith(whole, out)) << "the output is the sound's beginning, then silence";
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const StopBy& row, std::ostream* os) {
+    switch (row) {
+        case StopBy::Channel:
+            *os << "StopSound";
+            return;
+        case StopBy::Stream:
+            *os << "Stream_Stop";
+            return;
+        case StopBy::Closing:
+            *os << "Stream_Close";
+            return;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, FsoundStop, testing::Values(StopBy::Channel, StopBy::Stream, StopBy::Closing),
-                         [](const testing::TestParamInfo<StopBy>& p) {
-                             switch (p.param) {
-                                 case StopBy::Channel:
-                                     return "StopSound";
-                                 case StopBy::Stream:
-                                     return "Stream_Stop";
-                                 case StopBy::Closing:
-                                     return "Stream_Close";
-                             }
-                             return "unknown";
-                         });
+                         testing::PrintToStringParamName());
 
 // The output frames at which a copy of `sound` (its first 64 frames) begins.
 std::vector<size_t> PlayStarts(const Samples& out, const Samples& sound) {

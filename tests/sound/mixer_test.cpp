@@ -1,4 +1,5 @@
 #include "sound/mix/fsound_mixer.h"
+#include "tests/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ struct VolumeCase {
 };
 
 void PrintTo(const VolumeCase& c, std::ostream* os) {
-    *os << "volume " << c.volume << " on " << c.sample;
+    *os << ParamName("volume " + ParamNumber(c.volume) + " on " + ParamNumber(c.sample));
 }
 
 class MixerVolume : public MixerTest, public testing::WithParamInterface<VolumeCase> {};
@@ -104,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Volumes, MixerVolume,
                          testing::Values(VolumeCase{255, 30000, 30000}, VolumeCase{255, -32768, -32768},
                                          VolumeCase{96, 25500, 9600}, VolumeCase{64, -25500, -6400},
                                          VolumeCase{0, 32767, 0}, VolumeCase{300, 20000, 20000},
-                                         VolumeCase{-5, 20000, 0}));
+                                         VolumeCase{-5, 20000, 0}),
+                         testing::PrintToStringParamName());
 
 TEST_F(MixerTest, VolumeIsKeptAcrossPlaysAndResetToFull) {
     const std::vector<int16_t> data = Constant(4, 25500);
@@ -124,7 +126,7 @@ struct SaturationCase {
 };
 
 void PrintTo(const SaturationCase& c, std::ostream* os) {
-    *os << "48 x " << c.sample;
+    *os << ParamName("48 x " + ParamNumber(c.sample));
 }
 
 class MixerSaturation : public MixerTest, public testing::WithParamInterface<SaturationCase> {};
@@ -140,7 +142,8 @@ TEST_P(MixerSaturation, FortyEightFullChannelsClamp) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, MixerSaturation,
                          testing::Values(SaturationCase{32767, 32767}, SaturationCase{-32768, -32768},
-                                         SaturationCase{600, 48 * 600}, SaturationCase{-600, -48 * 600}));
+                                         SaturationCase{600, 48 * 600}, SaturationCase{-600, -48 * 600}),
+                         testing::PrintToStringParamName());
 
 TEST_F(MixerTest, OppositeChannelsCancel) {
     const std::vector<int16_t> up = Constant(5, 20000);
