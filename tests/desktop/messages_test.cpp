@@ -292,11 +292,26 @@ TEST_F(Messages, F11AndAltEnterSwitchFullScreenWithoutTapping) {
     EXPECT_EQ(game.flags & PF_TAP, 0u) << "Alt+Enter also tapped";
 }
 
+// The first press taps (the cell is selected); the key's repeats while it is
+// held do not (a second tap on the cell would deselect it).
 TEST_F(Messages, AHeldSpaceTapsOnce) {
     StartPlaying();
-    PushKey(SDLK_SPACE, KMOD_NONE, true);
+    game.flags &= ~PF_SELECTED;
+    game.selCol = NO_SELECTION;
+    PushKey(SDLK_SPACE);
     Pump();
-    EXPECT_EQ(game.flags & PF_TAP, 0u);
+    EXPECT_NE(game.flags & PF_TAP, 0u) << "the press taps";
+    RunFrames(1);
+    ASSERT_NE(game.flags & PF_SELECTED, 0u);
+    for (int i = 0; i < 3; ++i) {
+        PushKey(SDLK_SPACE, KMOD_NONE, true);
+    }
+    Pump();
+    EXPECT_EQ(game.flags & PF_TAP, 0u) << "a repeat taps";
+    RunFrames(1);
+    EXPECT_NE(game.flags & PF_SELECTED, 0u);
+    EXPECT_EQ(game.selCol, 3);
+    EXPECT_EQ(game.selRow, 3);
 }
 
 // The bounding box of pixels of one colour in the game area.

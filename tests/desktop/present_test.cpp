@@ -447,11 +447,38 @@ TEST_F(WindowSurface, ShowsThePictureWholeAfterChangesAndResizes) {
     ExpectSurfaceShowsThePicture();
 }
 
-TEST_F(WindowSurface, TheSoftwareRendererCanBeAskedFor) {
-    setenv("TINDARA_PRESENT", "software", 1);
-    Start();
-    EXPECT_EQ(DisplayPresentPath(), PRESENT_SOFTWARE);
+// What TINDARA_PRESENT asks for, on the dummy driver (no GPU): the way the
+// window then presents by. A GPU asked for falls back to the surface (the
+// next test follows the picture through that).
+struct PresentAsked {
+    const char* value;  // nullptr: unset
+    PresentPath path;
+};
+
+void PrintTo(const PresentAsked& row, std::ostream* os) {
+    *os << ParamName(row.value == nullptr ? "unset" : row.value[0] == '\0' ? "empty" : row.value);
 }
+
+class PresentAskedFor : public WindowSurface, public ::testing::WithParamInterface<PresentAsked> {};
+
+TEST_P(PresentAskedFor, PresentsByTheWayAskedForWhenItWorks) {
+    if (GetParam().value != nullptr) {
+        setenv("TINDARA_PRESENT", GetParam().value, 1);
+    }
+    Start();
+    EXPECT_EQ(DisplayPresentPath(), GetParam().path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PresentAskedFor,
+                         ::testing::Values(PresentAsked{"software", PRESENT_SOFTWARE},
+                                           PresentAsked{"SOFTWARE", PRESENT_SOFTWARE},
+                                           PresentAsked{"surface", PRESENT_SURFACE},
+                                           PresentAsked{"auto", PRESENT_SURFACE},
+                                           PresentAsked{nullptr, PRESENT_SURFACE},
+                                           PresentAsked{"", PRESENT_SURFACE},
+                                           PresentAsked{"opengl", PRESENT_SURFACE},
+                                           PresentAsked{"gpu", PRESENT_SURFACE}),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(WindowSurface, AskedForAGpuThatIsNotThereTheSurfaceTakesOver) {
     // The dummy driver has no OpenGL: the window surface instead, in a
