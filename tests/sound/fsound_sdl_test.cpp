@@ -296,7 +296,10 @@ std::vector<size_t> PlayStarts(const Samples& out, const Samples& sound) {
 // frame that finds the channel silent. Polled often, a sound restarted so
 // must follow its last play back to back: within one 16 ms frame, wherever the
 // device's blocks fall (a sound of 3 blocks and a bit once waited out the
-// rest of its fourth block).
+// rest of its fourth block). A machine that stalls between two looks makes
+// the test skip itself, which CTest names among the tests that did not run;
+// MixerTest.ARestartWhenTheSoundEndsFollowsItWithinAFrame checks the same on
+// a virtual timeline, where nothing can stall.
 TEST_F(FsoundDisk, ASoundRestartedWhenItEndsFollowsWithinAFrame) {
     const std::vector<uint8_t> file = Pcm8File(11025, 1, ChirpSamples(1561, 100));
     const Samples alone = PlayedAlone(file);
