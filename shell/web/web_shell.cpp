@@ -13,6 +13,7 @@
 #include "shell/ui/keyboard_cursor.h"
 #include "shell/ui/soft_key_bar_draw.h"
 #include "shell/ui/ui_draw.h"
+#include "shell/web/page_protocol.h"
 #include "shell/web/web_host.h"
 #include "sound/fsound_output.h"
 
@@ -32,9 +33,6 @@ constexpr uint16_t kWhite = 0xFFFF;
 // --- the about box: the hosts' shared one, full screen over the game area ----------
 const ScreenRect kOk = AboutOkButton(kArea);
 
-// Keys as the page sends them (page/tindara.js).
-enum WebKeyCode : int { KEY_LEFT = 1, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_TAP, KEY_ESCAPE };
-enum PenKind : int { PEN_DOWN = 0, PEN_MOVE = 1, PEN_UP = 2 };
 // Who hears the pen: what the desktop's windows are.
 enum Target : int { TARGET_NONE, TARGET_GAME, TARGET_BAR, TARGET_ABOUT };
 
@@ -369,7 +367,7 @@ EMSCRIPTEN_KEEPALIVE void WebKey(int key, int repeat) {
 // New, About, Exit and the host's mute (any other id).
 EMSCRIPTEN_KEEPALIVE void WebCommand(int command) {
     WebBeginEntry();
-    if (command == 0) {
+    if (command == WEB_COMMAND_MUTE) {
         SoundSetOutputMuted(!SoundOutputMuted());
         return;
     }
