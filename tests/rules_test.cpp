@@ -12,7 +12,7 @@
 #include "rules/random.h"
 #include "rules/stage.h"
 #include "tests/fakehost/fake_host.h"
-#include "tests/readme_text.h"
+#include "tests/source_texts.h"
 #include "tests/test_support.h"
 
 namespace {
