@@ -27,14 +27,9 @@ set(tindara_desktop_forking_cases
     HostileStart.WithoutADisplayItSaysSoAndEndsBeforeTakingTheLock
     HostileStart.ADataDirThatIsNoUsableFolderEndsWithCode2
     HostileStart.ARelativeDataHomeIsNotTakenFromTheWorkingFolder)
-list(JOIN tindara_desktop_forking_cases ":" tindara_desktop_forking_filter)
-gtest_discover_tests(tindara_desktop_tests DISCOVERY_TIMEOUT 60
-                     TEST_FILTER -${tindara_desktop_forking_filter}
-                     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 # (The fixture sets the dummy drivers itself.)
-gtest_discover_tests(tindara_desktop_tests DISCOVERY_TIMEOUT 60
-                     TEST_FILTER ${tindara_desktop_forking_filter}
-                     PROPERTIES LABELS no-emulator)
+tindara_add_gtests(tindara_desktop_tests NO_EMULATOR ${tindara_desktop_forking_cases}
+                   PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 
 # The real program in a real X window; skipped (with the reason) when Xvfb,
 # xdotool or ImageMagick is missing. The window captures stay in the build

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "render/font.h"
-#include "rules/state.h"
 #include "shell/desktop/about_box.h"
 #include "shell/desktop/app_icon.h"
 #include "shell/desktop/desktop_host.h"
@@ -201,9 +199,10 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
         return 0;
     }
     DisplaySetIcon(AppIcon32());
+    SetInputPump(PumpHostInput);
     // The host's own texts need the game's font before the game has started
     // (and when it cannot start).
-    BuildFontGlyphs();
+    PrepareUiFont();
 
     // The window takes the whole application area; its create message makes
     // the bar, and the window then gives the bar its rows at the bottom.

@@ -4,7 +4,6 @@
 
 #include <array>
 
-#include "shell/desktop/input.h"
 
 namespace {
 
@@ -40,6 +39,13 @@ WindowSystem ws{};
 
 uint32_t SdlClock() { return SDL_GetTicks(); }
 uint32_t (*loopClock)() = SdlClock;
+void (*inputPump)(uint32_t waitMs) = nullptr;
+
+void PumpInput(uint32_t waitMs) {
+    if (inputPump != nullptr) {
+        inputPump(waitMs);
+    }
+}
 
 // Wrap-safe "a is at or after b" on the 32-bit millisecond clock.
 bool AtOrAfter(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) >= 0; }
@@ -110,7 +116,7 @@ uint32_t TimeToNextTimer(uint32_t longest) {
 bool TakeAny(Message* message, bool pumpInput) {
     // Input first: it becomes posted messages, in the order it happened.
     if (pumpInput) {
-        PumpHostInput(0);
+        PumpInput(0);
     }
     if (TakeQueued(message)) {
         return true;
@@ -257,7 +263,7 @@ bool GetMessage(Message* message) {
         if (waiting && TakeAny(message, true)) {
             break;
         }
-        PumpHostInput(TimeToNextTimer(kLongestWaitMs));
+        PumpInput(TimeToNextTimer(kLongestWaitMs));
         if (TakeAny(message, false)) {
             break;
         }
@@ -330,6 +336,8 @@ HostWindow GetModalWindow() { return ws.modal; }
 
 uint32_t LoopNow() { return loopClock(); }
 void SetLoopClock(uint32_t (*clock)()) { loopClock = clock != nullptr ? clock : SdlClock; }
+
+void SetInputPump(void (*pump)(uint32_t waitMs)) { inputPump = pump; }
 
 void ResetWindowSystem() {
     const auto clock = loopClock;

@@ -10,15 +10,15 @@
 
 #include <cstdint>
 
+#include "render/screen.h"
 #include "shell/host.h"
+#include "shell/ui/client_area.h"
 #include "shell/ui/screen_rect.h"
 
-// The window's client area: the game's 268 rows and the bar. Not the game's
-// screen, which is SCREEN_HEIGHT (320) rows tall in render/screen.h.
-inline constexpr int SCREEN_WIDTH = 240;
-inline constexpr int WINDOW_CLIENT_HEIGHT = 294;
+// The window's client area is SCREEN_WIDTH x WINDOW_CLIENT_HEIGHT: the game's
+// 268 rows and the bar (shell/ui/client_area.h). Not the game's screen, which
+// is SCREEN_HEIGHT (320) rows tall in render/screen.h.
 inline constexpr int PICTURE_HEIGHT = 320;
-inline constexpr int MENU_BAR_HEIGHT = 26;
 
 // Message kinds. Pen messages carry the point in lParam: x in the low 16
 // bits, y in the high 16 bits, relative to the window's top-left corner.
@@ -121,6 +121,12 @@ HostWindow GetModalWindow();
 // Timers fall due by this clock (SDL's milliseconds unless a test sets one).
 uint32_t LoopNow();
 void SetLoopClock(uint32_t (*clock)());
+
+// --- the input source -------------------------------------------------------------
+// Turns pending input into posted messages, first waiting up to waitMs for
+// some (PumpHostInput of input.h). The loop calls it; none set, no input comes.
+// It stays set across ResetWindowSystem, as the clock does.
+void SetInputPump(void (*pump)(uint32_t waitMs));
 
 // Drops every window, message, timer and capture (start of a run; tests).
 void ResetWindowSystem();

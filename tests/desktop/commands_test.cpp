@@ -2,6 +2,8 @@
 // score they save, a start that fails, the about box, and the input record.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/numbers.h"
 #include "rules/state.h"
 #include "shell/desktop/about_box.h"
 #include "shell/desktop/desktop_host.h"
@@ -25,6 +28,7 @@
 #include "sound/fsound_output.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/desktop/recording_audio.h"
+#include "tests/param_name.h"
 
 namespace {
 
@@ -107,6 +111,11 @@ TEST_P(NewCommand, StartsStageOneWithScoreZero) {
     }
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const NewCase& row, std::ostream* os) {
+    *os << std::string(row.name);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     FromEveryState, NewCommand,
     ::testing::Values(NewCase{"OnTheTitle", [] { game.flags = PF_TITLE; }},
@@ -135,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   game.flags |= PF_TIME_UP;
                                   game.gameOverTicks = 200;
                               }}),
-    [](const ::testing::TestParamInfo<NewCase>& info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 TEST_F(Commands, F2IsNew) {
     Start();
@@ -200,6 +209,11 @@ TEST_P(Ending, EndsTheLoopAndSavesTheBestScoreOnce) {
     EXPECT_EQ(watch.Count("tindara.dat"), 1);
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const EndCase& row, std::ostream* os) {
+    *os << std::string(row.name);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ThreeWays, Ending,
     ::testing::Values(
@@ -208,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](DesktopTest& t) { static_cast<Ending&>(t).PushWindowEvent(SDL_WINDOWEVENT_CLOSE); }, true},
         EndCase{"QuitSignal", [](DesktopTest& t) { static_cast<Ending&>(t).PushQuit(); }, true},
         EndCase{"Exit", [](DesktopTest& t) { static_cast<Ending&>(t).ClickSoftKey(2); }, false}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 TEST_F(Commands, CloseDeactivatesTheWindowFirst) {
     Start();
@@ -306,11 +320,16 @@ TEST_P(FailedStart, KeepsTheWindowSaysWhyAndWritesNothing) {
     EXPECT_FALSE(PixelsHeld());
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const FailureCase& row, std::ostream* os) {
+    *os << std::string(row.name);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Causes, FailedStart,
     ::testing::Values(FailureCase{"NoPicture", true, false, "The picture could not be made."},
                       FailureCase{"NoSound", false, true, "The sound could not be started."}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 // --- the about box -------------------------------------------------------------
 

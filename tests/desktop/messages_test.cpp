@@ -2,6 +2,8 @@
 // touch, the keyboard highlight and the paint handler.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "render/framebuffer.h"
@@ -13,6 +15,7 @@
 #include "shell/game.h"
 #include "shell/host.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "tests/param_name.h"
 
 namespace {
 
@@ -289,11 +292,26 @@ TEST_F(Messages, F11AndAltEnterSwitchFullScreenWithoutTapping) {
     EXPECT_EQ(game.flags & PF_TAP, 0u) << "Alt+Enter also tapped";
 }
 
+// The first press taps (the cell is selected); the key's repeats while it is
+// held do not (a second tap on the cell would deselect it).
 TEST_F(Messages, AHeldSpaceTapsOnce) {
     StartPlaying();
-    PushKey(SDLK_SPACE, KMOD_NONE, true);
+    game.flags &= ~PF_SELECTED;
+    game.selCol = NO_SELECTION;
+    PushKey(SDLK_SPACE);
     Pump();
-    EXPECT_EQ(game.flags & PF_TAP, 0u);
+    EXPECT_NE(game.flags & PF_TAP, 0u) << "the press taps";
+    RunFrames(1);
+    ASSERT_NE(game.flags & PF_SELECTED, 0u);
+    for (int i = 0; i < 3; ++i) {
+        PushKey(SDLK_SPACE, KMOD_NONE, true);
+    }
+    Pump();
+    EXPECT_EQ(game.flags & PF_TAP, 0u) << "a repeat taps";
+    RunFrames(1);
+    EXPECT_NE(game.flags & PF_SELECTED, 0u);
+    EXPECT_EQ(game.selCol, 3);
+    EXPECT_EQ(game.selRow, 3);
 }
 
 // The bounding box of pixels of one colour in the game area.
@@ -387,6 +405,12 @@ TEST_P(WindowMapping, WindowPointsMapToScreenPixels) {
     EXPECT_EQ(y, c.screenY);
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const MappingCase& row, std::ostream* os) {
+    *os << ParamName(ParamNumber(row.windowWidth) + "x" + ParamNumber(row.windowHeight) + " at " +
+                     ParamNumber(row.windowX) + " " + ParamNumber(row.windowY));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Scales, WindowMapping,
     ::testing::Values(
@@ -400,6 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{800, 900, 40, 9, 0, 0}, MappingCase{800, 900, 42, 11, 0, 0},
         MappingCase{800, 900, 43, 12, 1, 1},
         // Smaller than the screen: shrunk to fit, square.
-        MappingCase{120, 294, 0, 73, 0, 0}, MappingCase{120, 294, 119, 219, 238, 292}));
+        MappingCase{120, 294, 0, 73, 0, 0}, MappingCase{120, 294, 119, 219, 238, 292}),
+    testing::PrintToStringParamName());
 
 }  // namespace

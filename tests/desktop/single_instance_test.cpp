@@ -2,6 +2,8 @@
 // first copy refuses to act on.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -99,13 +101,18 @@ TEST_P(IgnoredRequest, DoesNotRaiseTheWindow) {
     EXPECT_EQ(DisplayRaiseCount(), raises + 1);
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const WrongRequest& row, std::ostream* os) {
+    *os << std::string(row.name);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Requests, IgnoredRequest,
     ::testing::Values(WrongRequest{"Nothing", ""}, WrongRequest{"Other", "quit\n"},
                       WrongRequest{"Cut", std::string(RAISE_REQUEST, 5)},
                       WrongRequest{"TooLong", std::string(RAISE_REQUEST) + "quit\n"},
                       WrongRequest{"Binary", std::string("\0\xff\x01tindara: raise\n", 18)}),
-    [](const ::testing::TestParamInfo<WrongRequest>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST_F(SingleInstance, ARequestFromAnotherUserIsRefused) {
     if (getuid() != 0) {

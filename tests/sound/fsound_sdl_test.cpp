@@ -261,18 +261,23 @@ TEST_P(FsoundStop, SilencesTheRestOfTheSound) {
     EXPECT_TRUE(StartsWith(whole, out)) << "the output is the sound's beginning, then silence";
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const StopBy& row, std::ostream* os) {
+    switch (row) {
+        case StopBy::Channel:
+            *os << "StopSound";
+            return;
+        case StopBy::Stream:
+            *os << "Stream_Stop";
+            return;
+        case StopBy::Closing:
+            *os << "Stream_Close";
+            return;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, FsoundStop, testing::Values(StopBy::Channel, StopBy::Stream, StopBy::Closing),
-                         [](const testing::TestParamInfo<StopBy>& p) {
-                             switch (p.param) {
-                                 case StopBy::Channel:
-                                     return "StopSound";
-                                 case StopBy::Stream:
-                                     return "Stream_Stop";
-                                 case StopBy::Closing:
-                                     return "Stream_Close";
-                             }
-                             return "unknown";
-                         });
+                         testing::PrintToStringParamName());
 
 // The output frames at which a copy of `sound` (its first 64 frames) begins.
 std::vector<size_t> PlayStarts(const Samples& out, const Samples& sound) {
@@ -291,7 +296,10 @@ std::vector<size_t> PlayStarts(const Samples& out, const Samples& sound) {
 // frame that finds the channel silent. Polled often, a sound restarted so
 // must follow its last play back to back: within one 16 ms frame, wherever the
 // device's blocks fall (a sound of 3 blocks and a bit once waited out the
-// rest of its fourth block).
+// rest of its fourth block). A machine that stalls between two looks makes
+// the test skip itself, which CTest names among the tests that did not run;
+// MixerTest.ARestartWhenTheSoundEndsFollowsItWithinAFrame checks the same on
+// a virtual timeline, where nothing can stall.
 TEST_F(FsoundDisk, ASoundRestartedWhenItEndsFollowsWithinAFrame) {
     const std::vector<uint8_t> file = Pcm8File(11025, 1, ChirpSamples(1561, 100));
     const Samples alone = PlayedAlone(file);

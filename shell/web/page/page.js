@@ -7,7 +7,8 @@
 'use strict';
 (() => {
   const WIDTH = 240;
-  const HEIGHT = 294;  // the game area of 268 rows and the soft-key bar
+  const HEIGHT = 294;  // the game area of AREA_ROWS rows and the soft-key bar
+  const AREA_ROWS = 268;
   const CMD_NEW = 40010;
   const CMD_ABOUT = 40003;
   const CMD_EXIT = 40004;
@@ -306,7 +307,7 @@
 
   // --- the replay build's stepping, for the browser tests -------------------------------
   function makeReplay() {
-    const area = WIDTH * 268;
+    const area = WIDTH * AREA_ROWS;
     let mismatches = 0;
     let firstMismatch = -1;
     let frame = 0;
