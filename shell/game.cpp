@@ -1,10 +1,14 @@
 #include "shell/game.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "play/stage_end.h"
 #include "play/stage_start.h"
 #include "play/tick.h"
 #include "render/framebuffer.h"
 #include "rules/cards.h"
+#include "rules/random.h"
 #include "rules/stage.h"
 #include "rules/state.h"
 #include "shell/highscore.h"
@@ -17,6 +21,11 @@ namespace {
 bool frameBufferMade = false;
 bool soundOpened = false;
 bool gameReady = false;
+GameStart lastStart{};
+
+static_assert(GAME_START_MONTHS == MONTH_COUNT && GAME_START_KINDS == KIND_COUNT &&
+              GAME_START_LABELS == LABEL_SLOTS);
+static_assert(sizeof(GameStartLabel::text) == sizeof(FloatLabel::text));
 
 // The stylus only records a pending point and a flag; the next frame handles
 // them (play/swap.h).
@@ -52,6 +61,8 @@ int GameInit(HostWindow window) {
 bool GameReady() { return gameReady; }
 
 bool GameOnTitle() { return !gameReady || (game.flags & PF_TITLE) != 0; }
+
+bool GameIsOver() { return gameReady && (game.flags & PF_TIME_UP) != 0; }
 
 bool GameSelection(int* col, int* row) {
     if (game.selCol >= BOARD_COLUMNS || game.selRow >= BOARD_ROWS) {
@@ -100,8 +111,76 @@ void GameCommandNew() {
         RaiseHighScore();
         SaveHighScore();
     }
+    lastStart = GameCurrentStart();
     ResetToTitle();
     StartGame();
+}
+
+const GameStart& GameLastStart() { return lastStart; }
+
+GameStart GameCurrentStart() {
+    GameStart start{};
+    start.highScore = game.highScore;
+    start.random = GameRandState();
+    start.monthOrder = game.monthOrder;
+    start.kindOrder = game.kindOrder;
+    start.penDown = game.penDown;
+    start.penX = game.penX;
+    start.penY = game.penY;
+    start.swapCol = game.swapCol;
+    start.swapRow = game.swapRow;
+    start.rowRunStart = game.rowRunStart;
+    start.colRunStart = game.colRunStart;
+    start.rowRunLength = game.rowRunLength;
+    start.colRunLength = game.colRunLength;
+    for (int i = 0; i < LABEL_SLOTS; ++i) {
+        const FloatLabel& label = game.labels[i];
+        start.labels[i] = GameStartLabel{label.y,     label.riseTick,   label.colour, label.style,
+                                         label.age,   label.risePeriod, {}};
+        std::copy(std::begin(label.text), std::end(label.text), start.labels[i].text.begin());
+    }
+    return start;
+}
+
+void GameApplyStart(const GameStart& start) {
+    game.highScore = start.highScore;
+    GameSrand(start.random);
+    game.monthOrder = start.monthOrder;
+    game.kindOrder = start.kindOrder;
+    game.penDown = start.penDown;
+    game.penX = start.penX;
+    game.penY = start.penY;
+    game.swapCol = start.swapCol;
+    game.swapRow = start.swapRow;
+    game.rowRunStart = start.rowRunStart;
+    game.colRunStart = start.colRunStart;
+    game.rowRunLength = start.rowRunLength;
+    game.colRunLength = start.colRunLength;
+    for (int i = 0; i < LABEL_SLOTS; ++i) {
+        FloatLabel& label = game.labels[i];
+        const GameStartLabel& kept = start.labels[i];
+        label.y = kept.y;
+        label.riseTick = kept.riseTick;
+        label.colour = kept.colour;
+        label.style = kept.style;
+        label.age = kept.age;
+        label.risePeriod = kept.risePeriod;
+        std::copy(kept.text.begin(), kept.text.end(), std::begin(label.text));
+    }
+}
+
+void GameCommandNewFrom(const GameStart& start) {
+    if (!gameReady) {
+        return;
+    }
+    GameApplyStart(start);
+    lastStart = start;
+    ResetToTitle();
+    StartGame();
+}
+
+void GameSetSoundAnswerFilter(uint8_t (*filter)(int32_t channel, uint8_t answer)) {
+    SetSoundAnswerFilter(filter);
 }
 
 void GameShutdown() {

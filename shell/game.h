@@ -12,6 +12,7 @@
 //  6. show the picture whenever HostPresent is called.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "shell/host.h"
@@ -55,6 +56,10 @@ void GameCommandNew();
 // is no board to play on.
 bool GameOnTitle();
 
+// True from the frame the time runs out to the end of the game-over sequence:
+// the score is final.
+bool GameIsOver();
+
 // The cell the player picked last, while it lies on the board (selected, or
 // the first cell of a running swap): true with *col and *row set.
 bool GameSelection(int* col, int* row);
@@ -71,6 +76,62 @@ struct GameFacts {
     uint8_t inputLocked;
 };
 GameFacts GameReadFacts();
+
+// --- a game's start and the audio library's answers, for replays ---------------
+
+// What a new game takes over from the play before it, beyond what New sets
+// afresh: the best score, the generator and the deal's orders (the spawn row
+// is drawn before the deal reseeds), the stylus, and the fields that keep what
+// they last held until they are next written (a free label's fields, the
+// swap's cells, the run scan's starts). Started from the same GameStart, with
+// the same ticks, answers and input, a game is the same game frame for frame.
+inline constexpr int GAME_START_MONTHS = 12;
+inline constexpr int GAME_START_KINDS = 4;
+inline constexpr int GAME_START_LABELS = 64;
+
+struct GameStartLabel {  // a label slot, all but its x (0 at every start: free)
+    int32_t y;
+    uint32_t riseTick;
+    uint16_t colour;
+    uint16_t style;
+    uint16_t age;
+    uint16_t risePeriod;
+    std::array<char, 8> text;
+};
+
+struct GameStart {
+    uint32_t highScore;
+    uint32_t random;  // the generator's state
+    std::array<uint8_t, GAME_START_MONTHS> monthOrder;
+    std::array<uint8_t, GAME_START_KINDS> kindOrder;
+    int32_t penDown;
+    int32_t penX;
+    int32_t penY;
+    uint8_t swapCol;
+    uint8_t swapRow;
+    uint8_t rowRunStart;
+    uint8_t colRunStart;
+    uint8_t rowRunLength;
+    uint8_t colRunLength;
+    std::array<GameStartLabel, GAME_START_LABELS> labels;
+};
+
+// The start of the game the last New began, taken after a game over that New
+// cut short has kept its record.
+const GameStart& GameLastStart();
+// The start as it stands now (right after GameInit: what a recording of the
+// whole run starts from).
+GameStart GameCurrentStart();
+// Puts a start in place (right after GameInit, for a replay of a whole run).
+void GameApplyStart(const GameStart& start);
+// The New command of a replay: a fresh game from `start`, as the recorded one
+// began. Does nothing when GameInit did not succeed.
+void GameCommandNewFrom(const GameStart& start);
+
+// Lets a host see, and replace, each answer the audio library gives the game
+// (whether a channel still plays): they hang on the sound device's clock.
+// nullptr: the library's own answers.
+void GameSetSoundAnswerFilter(uint8_t (*filter)(int32_t channel, uint8_t answer));
 
 // Saves the best score, stops the timer, closes the sounds and frees the back
 // buffer. After a failed GameInit it releases only what was made and never

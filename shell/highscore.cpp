@@ -145,21 +145,21 @@ void LockFolder(int folder) {
 // A fresh temporary file, made by this call and by nothing else. A regular
 // file (or a link, a FIFO) under the name is a leftover or planted; the name
 // is ours, so it goes -- removing a link never touches what it points at.
-int CreateTemporary(int folder) {
+int CreateTemporary(int folder, const char* temporary) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int fd =
-            openat(folder, kTemporaryFile,
+            openat(folder, temporary,
                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
         struct stat info {};
-        if (fstatat(folder, kTemporaryFile, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (fstatat(folder, temporary, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISDIR(info.st_mode)) {
             errno = EISDIR;
             return -1;
         }
-        if (unlinkat(folder, kTemporaryFile, 0) != 0 && errno != ENOENT) {
+        if (unlinkat(folder, temporary, 0) != 0 && errno != ENOENT) {
             return -1;
         }
     }
@@ -169,8 +169,9 @@ int CreateTemporary(int folder) {
 
 enum SaveResult { SAVED, IN_THE_WAY, FOLDER_REFUSES, FAILED };
 
-SaveResult SaveByRename(int folder, const uint8_t* bytes) {
-    const int fd = CreateTemporary(folder);
+SaveResult SaveByRename(int folder, const char* name, const char* temporary, const uint8_t* bytes,
+                        size_t count) {
+    const int fd = CreateTemporary(folder, temporary);
     if (fd < 0) {
         if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC ||
             errno == EDQUOT) {
@@ -179,13 +180,13 @@ SaveResult SaveByRename(int folder, const uint8_t* bytes) {
         }
         return errno == EISDIR || errno == EEXIST ? IN_THE_WAY : FAILED;
     }
-    const bool written = WriteAll(fd, bytes, 8);
+    const bool written = WriteAll(fd, bytes, count);
     const int writeError = errno;
     const bool synced = written && Sync(fd);
     const bool closed = close(fd) == 0;
     if (!written || !synced || !closed ||
-        renameat(folder, kTemporaryFile, folder, HIGH_SCORE_FILE) != 0) {
-        unlinkat(folder, kTemporaryFile, 0);
+        renameat(folder, temporary, folder, name) != 0) {
+        unlinkat(folder, temporary, 0);
         return !written && (writeError == ENOSPC || writeError == EDQUOT) ? FOLDER_REFUSES : FAILED;
     }
     // The new name must survive a power cut too.
@@ -283,7 +284,7 @@ void SaveHighScore() {
         uint8_t bytes[8];
         WriteLittleEndian(bytes, game.highScore);
         WriteLittleEndian(bytes + 4, SCORE_CHECK_BASE - game.highScore);
-        SaveResult result = SaveByRename(folder, bytes);
+        SaveResult result = SaveByRename(folder, HIGH_SCORE_FILE, kTemporaryFile, bytes, 8);
         if (result == FOLDER_REFUSES && read != FILE_MISSING && SaveInPlace(folder, bytes)) {
             result = SAVED;
         }
@@ -299,4 +300,22 @@ void SaveHighScore() {
     }
     flock(folder, LOCK_UN);
     close(folder);
+}
+
+bool SaveDataFile(const char* name, const uint8_t* bytes, size_t count) {
+    const char* dir = HostDataDirectory();
+    char temporary[64];
+    const int length = std::snprintf(temporary, sizeof temporary, "%s.tmp", name);
+    if (dir == nullptr || length <= 0 || static_cast<size_t>(length) >= sizeof temporary) {
+        return false;
+    }
+    const int folder = OpenFolder(dir);
+    if (folder < 0) {
+        return false;
+    }
+    LockFolder(folder);
+    const bool saved = SaveByRename(folder, name, temporary, bytes, count) == SAVED;
+    flock(folder, LOCK_UN);
+    close(folder);
+    return saved;
 }

@@ -27,3 +27,11 @@ bool DecodeHighScore(const uint8_t* bytes, size_t count, uint32_t* score);
 // be read and game.highScore has not been raised since it was loaded. Each
 // kind of failure is said once on stderr; a missing folder is skipped silently.
 void SaveHighScore();
+
+// Writes a file of the host's data folder as the best score is written: a
+// fresh NAME.tmp beside it (never through a link or anything else planted
+// under that name), synced, renamed over NAME, so that a failed or cut-short
+// save leaves the old file whole. Plain POSIX calls, no allocation: it runs at
+// a game over. False when there is no folder or the save failed (the old file
+// stays); nothing is said.
+bool SaveDataFile(const char* name, const uint8_t* bytes, size_t count);

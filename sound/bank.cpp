@@ -12,6 +12,13 @@ namespace {
 constexpr int kInitTries = 11;
 constexpr uint32_t kRetryPauseMs = 100;
 
+SoundAnswerFilter answerFilter = nullptr;
+
+uint8_t IsPlaying(int32_t channel) {
+    const uint8_t answer = FSOUND_IsPlaying(channel);
+    return answerFilter != nullptr ? answerFilter(channel, answer) : answer;
+}
+
 void OpenSlot(SoundSlot& slot, uint32_t mode) {
     slot.stream = FSOUND_Stream_Open(reinterpret_cast<const char*>(slot.data), mode, 0, slot.length);
 }
@@ -55,14 +62,16 @@ void RestartEffect(int sound) {
     FSOUND_Stream_Play(sound, sfx[sound].stream);
 }
 
+void SetSoundAnswerFilter(SoundAnswerFilter filter) { answerFilter = filter; }
+
 void StartLowTimeLoop() {
-    if (FSOUND_IsPlaying(SND_LOW_TIME) == 0) {
+    if (IsPlaying(SND_LOW_TIME) == 0) {
         FSOUND_Stream_Play(SND_LOW_TIME, sfx[SND_LOW_TIME].stream);
         FSOUND_SetVolume(SND_LOW_TIME, LOW_TIME_VOLUME);
     }
 }
 
-bool LowTimeLoopPlaying() { return FSOUND_IsPlaying(SND_LOW_TIME) != 0; }
+bool LowTimeLoopPlaying() { return IsPlaying(SND_LOW_TIME) != 0; }
 
 void StopLowTimeLoop() { FSOUND_StopSound(SND_LOW_TIME); }
 

@@ -67,6 +67,13 @@ void PlayEffect(int sound);
 // The same from its start: the stream is stopped first (the fall knock).
 void RestartEffect(int sound);
 
+// The answers of the audio library to the game's one question, whether a
+// channel still plays, depend on the sound device's own clock: they come from
+// outside the game, like the tick. A host that records a game or plays one
+// back sees each answer and may replace it (nullptr: the library's answer).
+using SoundAnswerFilter = uint8_t (*)(int32_t channel, uint8_t answer);
+void SetSoundAnswerFilter(SoundAnswerFilter filter);
+
 // The low-time warning on SND_LOW_TIME, started at LOW_TIME_VOLUME unless it
 // is still playing; it is not a library loop, the game starts it again.
 void StartLowTimeLoop();

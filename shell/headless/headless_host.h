@@ -26,6 +26,9 @@ struct HeadlessHost {
     uint64_t frameHash;        // FNV-1a of the pictures presented since HeadlessBeginFrame
     uint32_t framePresents;    // presents since HeadlessBeginFrame
     char dataDirectory[4096];  // no trailing separator
+    // Sees every tick the game reads and gives the one it gets (the replays'
+    // ReplayTick); nullptr: the clock's own.
+    uint32_t (*tickFilter)(uint32_t tick);
 };
 
 extern HeadlessHost headless;

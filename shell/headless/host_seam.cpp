@@ -29,7 +29,10 @@ uint32_t HeadlessPeekClock() {
 }
 
 uint32_t GetTickCount() {
-    return ClockRead(&headless.clock);
+    // The virtual clock moves as the game reads it (the audio library keeps
+    // its time); a recording sees the tick, a replay gives its own.
+    const uint32_t now = ClockRead(&headless.clock);
+    return headless.tickFilter != nullptr ? headless.tickFilter(now) : now;
 }
 
 void Sleep(uint32_t ms) {

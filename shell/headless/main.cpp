@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     }
     RunStats stats;
     const int code = RunHeadless(options, RunHooks{}, &stats);
-    if (code == 0) {
+    if (code == 0 && !options.verify) {
         std::printf("%s\n", RunSummary(options, stats).c_str());
     }
     return code;

@@ -76,6 +76,13 @@ const char* HeadlessUsage() {
            "hash,\n"
            "                        presents\n"
            "  --record FILE         write every input of the run as an input script\n"
+           "  --replay FILE         play the replay FILE (a .tindara-replay), frame for frame\n"
+           "  --verify FILE         play the replay FILE and check the stage, score and frames\n"
+           "                        its header claims: exit 0 when they hold, 1 when not, 2 when\n"
+           "                        the file is no replay this version can play\n"
+           "  --save-replay FILE    write the whole run as a replay file\n"
+           "  --keep-replays        keep every game as the desktop does: last.tindara-replay\n"
+           "                        and best.tindara-replay in the data folder\n"
            "  --png FRAMES DIR      write the picture of those frames (e.g. 10,200-210) to DIR\n"
            "  --scale S             PNG pixel scale, 1..8 (default 1)\n"
            "  --data-dir DIR        folder of the best-score file (default: a fresh folder under\n"
@@ -139,6 +146,20 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* op
             if (!value(1))
                 return false;
             parsed.recordPath = argv[++i];
+        } else if (arg == "--replay" || arg == "--verify") {
+            if (!value(1))
+                return false;
+            if (!parsed.replayPath.empty()) {
+                return bad("one replay at a time");
+            }
+            parsed.replayPath = argv[++i];
+            parsed.verify = arg == "--verify";
+        } else if (arg == "--save-replay") {
+            if (!value(1))
+                return false;
+            parsed.saveReplayPath = argv[++i];
+        } else if (arg == "--keep-replays") {
+            parsed.keepReplays = true;
         } else if (arg == "--data-dir") {
             if (!value(1))
                 return false;
@@ -180,6 +201,16 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* op
     }
     if (parsed.autoplay && !parsed.inputPath.empty()) {
         *error = "--input and --autoplay cannot be used together";
+        return false;
+    }
+    if (!parsed.replayPath.empty() && (parsed.autoplay || !parsed.inputPath.empty() ||
+                                       parsed.tickGiven || !parsed.recordPath.empty())) {
+        *error = "a replay brings its own input and clock: not with --input, --autoplay, --tick "
+                 "or --record";
+        return false;
+    }
+    if (!parsed.saveReplayPath.empty() + parsed.keepReplays + !parsed.replayPath.empty() > 1) {
+        *error = "--replay, --verify, --save-replay and --keep-replays go one at a time";
         return false;
     }
     *options = std::move(parsed);

@@ -21,6 +21,10 @@ struct HeadlessOptions {
     uint32_t tick = 0;
     std::string digestPath;
     std::string recordPath;
+    std::string replayPath;      // --replay: play a replay file
+    bool verify = false;         // --verify: play it and check its header
+    std::string saveReplayPath;  // --save-replay: the whole run as a replay file
+    bool keepReplays = false;    // --keep-replays: every game kept in the data folder
     std::string dataDirectory;
     std::vector<uint32_t> pngFrames;  // sorted, no repeats
     std::string pngDirectory;

@@ -20,6 +20,9 @@
 #include "shell/headless/fsound_virtual.h"
 #include "shell/headless/headless_host.h"
 #include "shell/headless/script.h"
+#include "shell/replay/replay_file.h"
+#include "shell/replay/replay_play.h"
+#include "shell/replay/replay_session.h"
 #include "tools/png/png_write.h"
 
 namespace {
@@ -31,12 +34,61 @@ constexpr int kMaxEventsPerFrame = 64;
 // never asks the heap for one.
 std::array<char, 1 << 16> digestBuffer;
 std::array<char, 1 << 16> recordBuffer;
+std::array<char, 1 << 16> saveReplayBuffer;
+// The replay played (--replay, --verify).
+std::array<uint8_t, REPLAY_MAX_BYTES> replayFile;
 
 struct Outputs {
     FILE* digest = nullptr;
     FILE* record = nullptr;
-    bool failed = false;  // a write of either went wrong
+    FILE* replay = nullptr;  // --save-replay, written at the end
+    bool failed = false;     // a write of any went wrong
 };
+
+void SayForReplays(const char* text) { std::fprintf(stderr, "tindara-headless: %s\n", text); }
+
+// The stage and score a replay ends on, worked out as the recorder does: those
+// of the last game over, else of the last frame of play.
+struct Ending {
+    bool gameOver = false;
+    uint32_t stage = 1;
+    uint32_t score = 0;
+};
+
+void NoteEnding(Ending* ending) {
+    const GameFacts facts = GameReadFacts();
+    if (GameIsOver()) {
+        *ending = Ending{true, facts.stage, facts.score};
+    } else if (!ending->gameOver && !GameOnTitle()) {
+        ending->stage = facts.stage;
+        ending->score = facts.score;
+    }
+}
+
+// --verify's report: what the replay produced here, and whether its header
+// says the same. 0 when it does, 1 when not.
+int ReportVerdict(const std::string& path, const Ending& ending, uint32_t frames) {
+    const ReplayInfo& info = ReplayPlayInfo();
+    std::printf("%s: %s at stage %" PRIu32 " with score %" PRIu32 " after %" PRIu32 " frames\n",
+                path.c_str(), ending.gameOver ? "game over" : "ends", ending.stage, ending.score,
+                frames);
+    if (ReplayPlayDesynced()) {
+        std::printf("it does not play as recorded: in frame %" PRIu32 " %s\n",
+                    ReplayPlayDesyncFrame(), ReplayPlayDesyncWhat());
+        return 1;
+    }
+    const bool agrees = frames == info.frames && ending.gameOver == info.gameOver &&
+                        ending.stage == info.stage && ending.score == info.score;
+    if (agrees) {
+        std::printf("the replay's header agrees (recorded by Tindara %s)\n", info.version);
+        return 0;
+    }
+    std::printf("the replay's header does not agree: it claims %s at stage %u with score %" PRIu32
+                " after %" PRIu32 " frames\n",
+                info.gameOver ? "game over" : "an end", static_cast<unsigned>(info.stage),
+                info.score, info.frames);
+    return 1;
+}
 
 // A script: a readable regular file (not a folder, FIFO or device, which
 // would read as nothing or never end) of at most SCRIPT_MAX_BYTES.
@@ -152,19 +204,19 @@ void Record(Outputs* outputs, const InputEvent& event) {
 bool Deliver(const InputEvent& event, RunStats* stats) {
     switch (event.kind) {
         case InputKind::Down:
-            GamePenPress(event.x, event.y);
+            ReplayPenPress(event.x, event.y);
             break;
         case InputKind::Move:
-            OnPenMove(event.x, event.y);
+            ReplayPenMove(event.x, event.y);
             break;
         case InputKind::Up:
-            GamePenRelease();
+            ReplayPenRelease();
             break;
         case InputKind::New:
             if (GameReady()) {
                 ++stats->games;
             }
-            GameCommandNew();
+            ReplayCommandNew();
             break;
         case InputKind::About:
             // The about box shows nothing here; frames go on under it as they
@@ -274,7 +326,7 @@ bool WritePng(const HeadlessOptions& options, uint32_t frame) {
 // False when any write, the last flush or the close failed.
 bool CloseOutputs(Outputs* outputs) {
     bool ok = !outputs->failed;
-    for (FILE* file : {outputs->digest, outputs->record}) {
+    for (FILE* file : {outputs->digest, outputs->record, outputs->replay}) {
         if (file != nullptr) {
             ok = std::ferror(file) == 0 && ok;
             ok = std::fclose(file) == 0 && ok;
@@ -321,8 +373,29 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
             return 2;
         }
     }
+    const bool watching = !options.replayPath.empty();
+    if (watching) {
+        size_t size = 0;
+        ReplayError error;
+        if (!ReplayLoadFile(options.replayPath.c_str(), replayFile.data(), replayFile.size(), &size,
+                            &error)) {
+            std::fprintf(stderr, "tindara-headless: cannot read %s: %s\n",
+                         options.replayPath.c_str(), error.message);
+            return 2;
+        }
+        if (!ReplayWatchOpen(replayFile.data(), size, &error)) {
+            std::fprintf(stderr, "tindara-headless: %s is not a replay this Tindara can play: %s\n",
+                         options.replayPath.c_str(), error.message);
+            return 2;
+        }
+    }
     uint32_t frames = kDefaultFrames;
-    if (options.framesGiven) {
+    if (watching) {
+        frames = ReplayPlayInfo().frames;
+        if (options.framesGiven) {
+            frames = std::min(frames, options.frames);
+        }
+    } else if (options.framesGiven) {
         frames = options.frames;
     } else if (!script.events.empty()) {
         frames = script.events.back().frame + 1;
@@ -353,6 +426,14 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
         return 2;
     }
 
+    if (!options.saveReplayPath.empty() &&
+        (outputs.replay = OpenOutput(options.saveReplayPath, &saveReplayBuffer)) == nullptr) {
+        std::fprintf(stderr, "tindara-headless: cannot write %s\n", options.saveReplayPath.c_str());
+        CloseOutputs(&outputs);
+        RemoveFreshDataDirectory(freshDataDirectory);
+        return 2;
+    }
+
     const uint32_t tick = StartTick(options, script);
     if (outputs.record != nullptr &&
         std::fprintf(outputs.record, "# tindara-headless input recording\ntick %" PRIu32 "\n",
@@ -360,13 +441,22 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
         outputs.failed = true;
     }
     HeadlessReset(tick);
+    headless.tickFilter = ReplayTick;
     headless.hashPresents = outputs.digest != nullptr;
     VirtualAudioSetClock(HeadlessPeekClock);
     if (options.autoplay) {
         AutoplayerStart(&player, options.seed);
     }
 
-    if (GameInit(&headless.window) == 0) {
+    if (outputs.replay != nullptr) {
+        ReplayRecordRun();
+    }
+    if (options.keepReplays) {
+        ReplayKeepGames(SayForReplays);
+    }
+    const int started = watching ? ReplayWatchInit(&headless.window) : GameInit(&headless.window);
+    ReplayRunStarted();
+    if (started == 0) {
         std::fprintf(stderr, "tindara-headless: the game could not start\n");
         GameShutdown();
         CloseOutputs(&outputs);
@@ -383,6 +473,7 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
     auto pngAt = options.pngFrames.begin();
     bool picturesFailed = false;
     bool running = true;
+    Ending ending;
     for (uint32_t frame = 0; frame < frames && running; ++frame) {
         HeadlessBeginFrame();
         VirtualAudioBeginFrame();
@@ -390,7 +481,9 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
 
         const InputEvent* events = nullptr;
         size_t eventCount = 0;
-        if (options.autoplay) {
+        if (watching) {
+            // The replay's input comes with its frames (ReplayTimer).
+        } else if (options.autoplay) {
             eventCount = static_cast<size_t>(AutoplayerInput(&player, frame, autoEvents.data(),
                                                              static_cast<int>(autoEvents.size())));
             events = autoEvents.data();
@@ -419,9 +512,10 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
         }
 
         if (headless.window.timerRunning) {
-            OnTimer(headless.window.timerId);
+            ReplayTimer(headless.window.timerId);
         }
         stats->framesRun = frame + 1;
+        NoteEnding(&ending);
         Tally(before, frame, options.log, stats);
         if (frame >= options.traceFirst && frame <= options.traceLast) {
             Trace(frame);
@@ -446,7 +540,18 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
     if (options.log) {
         std::fprintf(stderr, "sounds started: %" PRIu32 "\n", VirtualAudioPlayCount());
     }
+    ReplayEndOfRun();
     GameShutdown();
+    if (outputs.replay != nullptr) {
+        const uint8_t* file = nullptr;
+        const size_t size = ReplayRunFinish(&file);
+        if (size == 0) {
+            std::fprintf(stderr, "tindara-headless: the run was too long to keep as a replay\n");
+            outputs.failed = true;
+        } else if (std::fwrite(file, 1, size, outputs.replay) != size) {
+            outputs.failed = true;
+        }
+    }
     if (options.autoplay) {
         stats->autoSwaps = player.swapsTried;
         stats->autoWrongSwaps = player.wrongSwapsTried;
@@ -458,6 +563,15 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
     if (!outputsOk) {
         std::fprintf(stderr, "tindara-headless: writing an output file failed\n");
         return 2;
+    }
+    if (options.verify) {
+        return ReportVerdict(options.replayPath, ending, stats->framesRun) == 0 ? 0 : 1;
+    }
+    if (watching && ReplayPlayDesynced()) {
+        std::fprintf(stderr,
+                     "tindara-headless: %s does not play as recorded: in frame %" PRIu32 " %s\n",
+                     options.replayPath.c_str(), ReplayPlayDesyncFrame(), ReplayPlayDesyncWhat());
+        return 1;
     }
     return 0;
 }

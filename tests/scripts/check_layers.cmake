@@ -37,9 +37,12 @@ set(allow_sound/web sound/web sound/mix sound/fsound.h sound/fsound_output.h)
 set(tindara_core_parts shell rules render play sound assets)
 set(tindara_host_view shell/game.h shell/host.h sound/fsound_output.h render/screen.h)
 set(allow_shell/ui shell/ui render assets shell/game.h)
-set(allow_shell/desktop shell/desktop shell/ui ${tindara_host_view} assets/icon.h)
-set(allow_shell/headless shell/headless ${tindara_core_parts} tools/png/png_write.h)
-set(allow_shell/web shell/web shell/ui ${tindara_host_view})
+# Replays: what every host records and plays, through the game's door and the
+# machine's (and the best score's safe save, which the replay files share).
+set(allow_shell/replay shell/replay shell/game.h shell/host.h shell/highscore.h)
+set(allow_shell/desktop shell/desktop shell/ui shell/replay ${tindara_host_view} assets/icon.h)
+set(allow_shell/headless shell/headless shell/replay ${tindara_core_parts} tools/png/png_write.h)
+set(allow_shell/web shell/web shell/ui shell/replay ${tindara_host_view})
 
 # The only folders that may include an SDL header.
 set(sdl_parts shell/desktop sound/sdl)
