@@ -110,3 +110,22 @@ void DrawTitleScreen() {
     }
     DrawText("Tap <New> to start a game", kPromptColour, ScreenAt(20, 240));
 }
+
+void RedrawTitleScreen() {
+    // The counters before the last frame, which that frame advanced.
+    if (game.titleTicks == 0) {
+        game.titleTicks = kTitleFrames;
+        game.titlePage = game.titlePage == 0 ? kLastPage : game.titlePage - 1;
+    } else {
+        game.titleTicks -= 1;
+    }
+    // The board of the last deal, which the frame deals again when it dealt it.
+    const auto dealtWith = static_cast<uint8_t>(game.titleSeed - 1);
+    for (int i = 0; i < BOARD_CELLS; ++i) {
+        game.board[i] = static_cast<Card>((dealtWith + i) % CARD_COUNT);
+    }
+    if (game.titleTicks == 0) {
+        game.titleSeed = dealtWith;
+    }
+    DrawTitleScreen();
+}

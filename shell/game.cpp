@@ -5,7 +5,9 @@
 
 #include "play/stage_end.h"
 #include "play/stage_start.h"
+#include "play/screen_at.h"
 #include "play/tick.h"
+#include "play/title.h"
 #include "render/framebuffer.h"
 #include "rules/cards.h"
 #include "rules/random.h"
@@ -21,6 +23,7 @@ namespace {
 bool frameBufferMade = false;
 bool soundOpened = false;
 bool gameReady = false;
+bool framesRun = false;  // since GameInit: the back buffer holds a frame
 GameStart lastStart{};
 
 static_assert(GAME_START_MONTHS == MONTH_COUNT && GAME_START_KINDS == KIND_COUNT &&
@@ -55,6 +58,7 @@ int GameInit(HostWindow window) {
     ResetToTitle();
     LoadHighScore();
     gameReady = true;
+    framesRun = false;
     return 1;
 }
 
@@ -81,6 +85,7 @@ GameFacts GameReadFacts() {
 void OnTimer(uint32_t timerId) {
     if (timerId == FRAME_TIMER_ID) {
         GameTick();
+        framesRun = true;
     }
 }
 
@@ -139,6 +144,14 @@ GameStart GameCurrentStart() {
                                          label.age,   label.risePeriod, {}};
         std::copy(std::begin(label.text), std::end(label.text), start.labels[i].text.begin());
     }
+    const bool titleDrawn =
+        (game.flags & PF_TITLE) != 0 && (game.titleTicks != 0 || game.titleSeed != 0);
+    start.picture = !framesRun ? START_PICTURE_BLACK
+                    : titleDrawn ? START_PICTURE_TITLE
+                                 : START_PICTURE_OTHER;
+    start.titleTicks = game.titleTicks;
+    start.titleSeed = game.titleSeed;
+    start.titlePage = game.titlePage;
     return start;
 }
 
@@ -175,6 +188,17 @@ void GameCommandNewFrom(const GameStart& start) {
     }
     GameApplyStart(start);
     lastStart = start;
+    // The picture the recorded deal began on.
+    if (start.picture == START_PICTURE_TITLE) {
+        game.flags = PF_TITLE;
+        game.boardDim = 12;
+        game.titleTicks = start.titleTicks;
+        game.titleSeed = start.titleSeed;
+        game.titlePage = start.titlePage;
+        RedrawTitleScreen();
+    } else {
+        ClearScreen();
+    }
     ResetToTitle();
     StartGame();
 }

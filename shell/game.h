@@ -99,6 +99,14 @@ struct GameStartLabel {  // a label slot, all but its x (0 at every start: free)
     std::array<char, 8> text;
 };
 
+// The picture in the back buffer when the New came, which the deal's first
+// pictures show until the board is drawn over it.
+enum GameStartPicture : uint8_t {
+    START_PICTURE_BLACK,  // no frame yet since GameInit
+    START_PICTURE_TITLE,  // a title frame, drawn again from the title's counters
+    START_PICTURE_OTHER,  // a frame of play or of its end, not kept: black instead
+};
+
 struct GameStart {
     uint32_t highScore;
     uint32_t random;  // the generator's state
@@ -114,6 +122,10 @@ struct GameStart {
     uint8_t rowRunLength;
     uint8_t colRunLength;
     std::array<GameStartLabel, GAME_START_LABELS> labels;
+    uint8_t picture;  // GameStartPicture
+    uint16_t titleTicks;  // the title's counters after its last frame
+    uint8_t titleSeed;
+    uint8_t titlePage;
 };
 
 // The start of the game the last New began, taken after a game over that New

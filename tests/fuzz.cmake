@@ -1,5 +1,6 @@
-# libFuzzer targets for the parsers of outside bytes: the best-score file and
-# the WAVE reader (alone and behind the SDL audio library's stream open).
+# libFuzzer targets for the parsers of outside bytes: the best-score file, the
+# WAVE reader (alone and behind the SDL audio library's stream open) and the
+# replay file's reader and player.
 #
 # The project builds with g++, which has no libFuzzer, so each fuzzer is built
 # by clang++ directly from the few sources it needs. CTest runs each one for a
@@ -99,6 +100,12 @@ if(TINDARA_BUILD_FUZZERS AND TINDARA_FUZZ_CLANGXX AND TINDARA_FUZZ_WORKS)
   tindara_add_fuzzer(fuzz_wav_reader
     SOURCES tests/fuzz/wav_reader_fuzz.cpp sound/mix/wav_reader.cpp
     CORPUS ${tindara_fuzz_corpus}/wav)
+
+  tindara_add_fuzzer(fuzz_replay
+    SOURCES tests/fuzz/replay_fuzz.cpp shell/replay/range_coder.cpp shell/replay/replay_format.cpp
+            shell/replay/replay_play.cpp
+    CFLAGS -DTINDARA_VERSION="fuzz"
+    CORPUS ${tindara_fuzz_corpus}/replay)
 
   # The SDL library runs without a sound card on SDL's "dummy" driver. The seed
   # fast_rate_short.wav is a short file above the mixing rate that once came

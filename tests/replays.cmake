@@ -45,12 +45,52 @@ foreach(script ${TINDARA_REPLAY_SCRIPTS})
   add_test(NAME replay_${name}
            COMMAND ${CMAKE_COMMAND} ${args} -DMODE=check -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/replay.cmake)
   set_tests_properties(replay_${name} PROPERTIES LABELS replay)
+  # The same script made a replay file plays the same frames.
+  add_test(NAME replay_${name}_as_replay_file
+           COMMAND ${CMAKE_COMMAND} ${args} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/replays/${name}_converted
+                   -DCONVERT=ON -DMODE=check -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/replay.cmake)
+  set_tests_properties(replay_${name}_as_replay_file PROPERTIES LABELS replay)
   list(APPEND TINDARA_REPLAY_UPDATES
        COMMAND ${CMAKE_COMMAND} ${args} -DMODE=update -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/replay.cmake)
 endforeach()
+# The games recorded in real time (on the desktop, in the page) as replay
+# files: each plays to its digests here, on every machine (tools/dev.sh arm64
+# runs them under qemu), and verifies.
+file(GLOB TINDARA_REPLAY_FILES CONFIGURE_DEPENDS ${TINDARA_REPLAY_DIR}/*.tindara-replay)
+foreach(replay ${TINDARA_REPLAY_FILES})
+  get_filename_component(name ${replay} NAME_WE)
+  set(args -DHEADLESS=$<TARGET_FILE:tindara-headless> ${TINDARA_TEST_EMULATOR} -DREPLAY=${replay}
+           -DEXPECTED=${TINDARA_REPLAY_DIR}/${name}.digest
+           -DWORK=${CMAKE_CURRENT_BINARY_DIR}/replays/${name}
+           -DBUILD_DIR=${PROJECT_BINARY_DIR})
+  add_test(NAME replay_${name}
+           COMMAND ${CMAKE_COMMAND} ${args} -DMODE=check -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/replay.cmake)
+  set_tests_properties(replay_${name} PROPERTIES LABELS replay)
+  list(APPEND TINDARA_REPLAY_UPDATES
+       COMMAND ${CMAKE_COMMAND} ${args} -DMODE=update -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/replay.cmake)
+endforeach()
+
+# The rules a replay plays by follow the game: tests/replays/RULES pins the
+# reference replays' game states to REPLAY_RULES.
+add_test(NAME replay_rules_are_the_game_s
+         COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P
+                 ${CMAKE_CURRENT_SOURCE_DIR}/scripts/replay_rules.cmake)
+set_tests_properties(replay_rules_are_the_game_s PROPERTIES LABELS replay)
+
+# --verify tells a replay whose header holds (exit 0) from one edited by hand
+# (1) and from a file it cannot play (2).
+find_program(TINDARA_PYTHON3 python3 HINTS /usr/bin)
+if(TINDARA_PYTHON3)
+  add_test(NAME replay_verify_tells_a_true_score_from_a_false
+           COMMAND ${TINDARA_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/replay_verify.py
+                   $<TARGET_FILE:tindara-headless> ${TINDARA_REPLAY_DIR}/stage_clear.script
+                   ${CMAKE_CURRENT_BINARY_DIR}/replays/verify ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(replay_verify_tells_a_true_score_from_a_false PROPERTIES LABELS replay)
+endif()
+
 add_custom_target(update_replays ${TINDARA_REPLAY_UPDATES}
                   DEPENDS tindara-headless
-                  COMMENT "Writing the expected digests of tests/replays/*.script")
+                  COMMENT "Writing the expected digests of tests/replays/*.script and *.tindara-replay")
 
 # The check itself: a doctored digest must be reported as a change of the
 # picture alone, or of the game state, at the right frames.

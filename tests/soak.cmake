@@ -9,13 +9,17 @@ endif()
 # Under qemu-user the sanitized frames run some 20 times slower and the leak
 # check at the end cannot run at all, so the two long runs carry the label
 # "no-emulator"; the planted faults below still run there.
-add_test(NAME soak_short COMMAND tindara-soak --autoplay 1 --frames 200000)
+# Every game is recorded and kept as the desktop keeps it (last and best
+# replay in the data folder, written at each game over): during play too.
+add_test(NAME soak_short COMMAND tindara-soak --autoplay 1 --frames 200000 --keep-replays)
 set_tests_properties(soak_short PROPERTIES LABELS "no-sanitize;no-emulator" TIMEOUT 600)
 
-# Writing the digest and the recording during play must not allocate either.
+# Writing the digest and the recordings (the input script, the whole run as a
+# replay) during play must not allocate either.
 add_test(NAME soak_with_outputs
          COMMAND tindara-soak --autoplay 2 --frames 20000 --digest ${CMAKE_CURRENT_BINARY_DIR}/soak.digest
-                 --record ${CMAKE_CURRENT_BINARY_DIR}/soak.script)
+                 --record ${CMAKE_CURRENT_BINARY_DIR}/soak.script
+                 --save-replay ${CMAKE_CURRENT_BINARY_DIR}/soak.tindara-replay)
 set_tests_properties(soak_with_outputs PROPERTIES LABELS "no-sanitize;no-emulator" TIMEOUT 600)
 
 # The soak's own alarms must go off: an allocation of each kind in one frame,

@@ -45,7 +45,7 @@ uint8_t Next(RangeDecoder* decoder) {
 }
 
 void Normalize(RangeDecoder* decoder) {
-    if (decoder->range < kTop) {
+    while (decoder->range < kTop) {
         decoder->range <<= 8;
         decoder->code = (decoder->code << 8) | Next(decoder);
     }

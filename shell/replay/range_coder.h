@@ -13,7 +13,9 @@
 #include <cstdint>
 
 using Prob = uint16_t;  // the chance of a 0, out of 2^PROB_BITS
-inline constexpr int PROB_BITS = 11;
+// Fine enough that a bit that is nearly always the same costs about a
+// thousandth of a bit (a probability stops 31 short of certain).
+inline constexpr int PROB_BITS = 15;
 inline constexpr Prob PROB_HALF = 1 << (PROB_BITS - 1);
 
 struct RangeEncoder {

@@ -213,6 +213,11 @@ bool CodeCarryWith(Coder* coder, GameStart* start) {
                 CodeField(coder, &model, static_cast<uint8_t>(c), 0xFF, &bad));
         }
     }
+    start->picture =
+        static_cast<uint8_t>(CodeField(coder, &model, start->picture, START_PICTURE_OTHER, &bad));
+    start->titleTicks = static_cast<uint16_t>(CodeField(coder, &model, start->titleTicks, 32, &bad));
+    start->titleSeed = static_cast<uint8_t>(CodeField(coder, &model, start->titleSeed, 0xFF, &bad));
+    start->titlePage = static_cast<uint8_t>(CodeField(coder, &model, start->titlePage, 25, &bad));
     return !bad;
 }
 

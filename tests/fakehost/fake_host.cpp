@@ -17,6 +17,8 @@ struct FSOUND_STREAM {
 
 namespace {
 
+constexpr uint64_t kFnvBasis = 0xCBF29CE484222325ull;
+
 struct FakeHost {
     uint32_t now = 0;
     int readsSinceSet = 0;
@@ -28,6 +30,8 @@ struct FakeHost {
     std::vector<uint16_t> lastFrame;
     bool keepFrames = false;
     std::vector<std::vector<uint16_t>> frames;
+    uint64_t presentsHash = kFnvBasis;
+    bool hashPresents = false;  // from the first FakeHostTakePresentsHash on
     bool timerRunning = false;
     uint32_t timerPeriod = 0;
     std::vector<uint32_t> sleeps;
@@ -109,6 +113,12 @@ void HostPresent(HostWindow, const uint16_t* pixels) {
     ++host.presents;
     host.presentTimes.push_back(host.now);
     host.lastFrame.assign(pixels, pixels + 240 * 320);
+    if (host.hashPresents) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
+        for (size_t i = 0; i < sizeof(uint16_t) * 240 * 320; ++i) {
+            host.presentsHash = (host.presentsHash ^ bytes[i]) * 0x00000100000001B3ull;
+        }
+    }
     if (host.keepFrames) {
         host.frames.push_back(host.lastFrame);
     }
@@ -225,6 +235,13 @@ int FakeHostPresentCount() { return host.presents; }
 const std::vector<uint32_t>& FakeHostPresentTimes() { return host.presentTimes; }
 const std::vector<uint16_t>& FakeHostLastFrame() { return host.lastFrame; }
 void FakeHostKeepFrames(bool keep) { host.keepFrames = keep; }
+
+uint64_t FakeHostTakePresentsHash() {
+    host.hashPresents = true;
+    const uint64_t hash = host.presentsHash;
+    host.presentsHash = kFnvBasis;
+    return hash;
+}
 const std::vector<std::vector<uint16_t>>& FakeHostFrames() { return host.frames; }
 bool FakeHostTimerRunning() { return host.timerRunning; }
 uint32_t FakeHostTimerPeriod() { return host.timerPeriod; }
@@ -258,6 +275,8 @@ void FakeHostReset() {
     host.lastFrame.clear();
     host.keepFrames = false;
     host.frames.clear();
+    host.hashPresents = false;
+    host.presentsHash = kFnvBasis;
     host.timerRunning = false;
     host.timerPeriod = 0;
     host.sleeps.clear();

@@ -36,6 +36,10 @@ const std::vector<uint32_t>& FakeHostPresentTimes();
 const std::vector<uint16_t>& FakeHostLastFrame();
 // Keep a copy of every presented frame from now on (off by default).
 void FakeHostKeepFrames(bool keep);
+// FNV-1a of every picture presented since the last call, as the headless
+// runner's digest hashes a frame's pictures; then starts afresh. Pictures are
+// hashed from the first call after a reset on.
+uint64_t FakeHostTakePresentsHash();
 const std::vector<std::vector<uint16_t>>& FakeHostFrames();
 
 // --- timer -------------------------------------------------------------------

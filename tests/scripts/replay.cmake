@@ -1,16 +1,38 @@
 # Plays one input script on the headless host and compares its frame digests
 # with the expected ones (MODE=check), or writes them as the expected ones
-# (MODE=update).
-#   cmake -DHEADLESS=... -DSCRIPT=x.script -DEXPECTED=x.digest -DWORK=dir
-#         -DMODE=check|update [-DBUILD_DIR=...] -P replay.cmake
+# (MODE=update). With CONVERT=ON the script is first made a replay file
+# (--save-replay), which is played instead (--replay): the conversion must
+# lose nothing. With REPLAY=x.tindara-replay a replay file is played.
+#   cmake -DHEADLESS=... -DSCRIPT=x.script|-DREPLAY=x.tindara-replay -DEXPECTED=x.digest
+#         -DWORK=dir -DMODE=check|update [-DCONVERT=ON] [-DBUILD_DIR=...] -P replay.cmake
 # A cross build runs the program through its emulator (EMULATOR: items joined by |).
 string(REPLACE "|" ";" emulator "${EMULATOR}")
-get_filename_component(name ${SCRIPT} NAME_WE)
+if(DEFINED REPLAY)
+  get_filename_component(name ${REPLAY} NAME_WE)
+else()
+  get_filename_component(name ${SCRIPT} NAME_WE)
+endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/data)
 set(actual ${WORK}/${name}.digest)
 
-execute_process(COMMAND ${emulator} ${HEADLESS} --input ${SCRIPT} --digest ${actual} --data-dir ${WORK}/data
+if(DEFINED REPLAY)
+  set(play --replay ${REPLAY})
+elseif(CONVERT)
+  set(converted ${WORK}/${name}.tindara-replay)
+  execute_process(COMMAND ${emulator} ${HEADLESS} --input ${SCRIPT} --save-replay ${converted}
+                          --data-dir ${WORK}/data
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "replay ${name}: making the replay file failed (${code}):\n${out}${err}")
+  endif()
+  file(REMOVE_RECURSE ${WORK}/data)
+  file(MAKE_DIRECTORY ${WORK}/data)
+  set(play --replay ${converted})
+else()
+  set(play --input ${SCRIPT})
+endif()
+execute_process(COMMAND ${emulator} ${HEADLESS} ${play} --digest ${actual} --data-dir ${WORK}/data
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "replay ${name}: tindara-headless failed (${code}):\n${out}${err}")
