@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include "shell/desktop/display.h"
+#include "shell/desktop/gamepad.h"
 #include "shell/desktop/keyboard_cursor.h"
 #include "shell/desktop/main_window.h"
 #include "shell/desktop/single_instance.h"
@@ -144,12 +145,15 @@ HostWindow KeyTarget() {
     return modal != nullptr ? modal : mainWindow;
 }
 
+// Keys go by their place on the keyboard (the scancode), so that every
+// layout plays alike; only the names shown follow the layout.
 void KeyDown(const SDL_KeyboardEvent& key) {
-    const SDL_Keycode code = key.keysym.sym;
+    const SDL_Scancode code = key.keysym.scancode;
     const uint16_t mod = key.keysym.mod;
     // The window manager's keys: they work in any state, about box or not.
     if (key.repeat == 0 &&
-        (code == SDLK_F11 || ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0))) {
+        (code == SDL_SCANCODE_F11 ||
+         ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT) != 0))) {
         DisplayToggleFullscreen();
         return;
     }
@@ -169,6 +173,7 @@ void WindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
             LetGo();
+            LetGoOfGamepads();
             SuspendTimers(true);
             break;
         case SDL_WINDOWEVENT_RESTORED:
@@ -186,6 +191,7 @@ void WindowEvent(const SDL_WindowEvent& event) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             LetGo();
+            LetGoOfGamepads();
             PostMessage(mainWindow, MSG_ACTIVATE, 0, 0);
             break;
         case SDL_WINDOWEVENT_CLOSE:
@@ -206,6 +212,13 @@ void TranslateSdlEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             WindowEvent(event.window);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            TranslateGamepadEvent(event);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
@@ -304,6 +317,7 @@ void PumpHostInput(uint32_t waitMs) {
         }
         looks = Looks{SDL_GetTicks(), DisplayRefreshCount()};
     }
+    PollGamepads(LoopNow());
     if (PollRaiseRequest()) {
         DisplayRaise();
     }

@@ -12,6 +12,7 @@
 #include "shell/desktop/app_icon.h"
 #include "shell/desktop/desktop_host.h"
 #include "shell/desktop/display.h"
+#include "shell/desktop/gamepad.h"
 #include "shell/desktop/input.h"
 #include "shell/desktop/input_record.h"
 #include "shell/desktop/keyboard_cursor.h"
@@ -20,6 +21,7 @@
 #include "shell/desktop/sound_mute.h"
 #include "shell/desktop/ui_draw.h"
 #include "shell/game.h"
+#include "shell/ui/pad.h"
 
 HostWindow mainWindow = nullptr;
 HostWindow menuBar = nullptr;
@@ -35,17 +37,19 @@ constexpr uint16_t kPaintInk = 0x0000;
 constexpr uint16_t kFailureInk = 0xA000;
 constexpr uint32_t kActivateInfoSize = 12;
 
+// By the keys' places (scancodes): the same keys on every layout, named as
+// the layout names them.
 struct Accelerator {
-    SDL_Keycode key;
+    SDL_Scancode key;
     bool control;
     uint32_t command;
 };
 
 constexpr std::array<Accelerator, 4> kAccelerators = {{
-    {SDLK_a, true, CMD_ABOUT},
-    {SDLK_q, true, IDOK},
-    {SDLK_F2, false, CMD_NEW},
-    {SDLK_m, false, CMD_MUTE},
+    {SDL_SCANCODE_A, true, CMD_ABOUT},
+    {SDL_SCANCODE_Q, true, IDOK},
+    {SDL_SCANCODE_F2, false, CMD_NEW},
+    {SDL_SCANCODE_M, false, CMD_MUTE},
 }};
 
 struct Application {
@@ -146,6 +150,21 @@ bool ChooseDataDirectory(const LaunchOptions& instance) {
     return true;
 }
 
+// A pad's buttons: the keyboard cursor's moves and taps, B to let go of the
+// selected card, Start and Back the bar's New and About.
+void PadToMainWindow(HostWindow window, PadAction action, bool repeat) {
+    switch (action) {
+        case PadAction::Up: HandleCursorInput(window, CursorInput::Up, repeat); break;
+        case PadAction::Down: HandleCursorInput(window, CursorInput::Down, repeat); break;
+        case PadAction::Left: HandleCursorInput(window, CursorInput::Left, repeat); break;
+        case PadAction::Right: HandleCursorInput(window, CursorInput::Right, repeat); break;
+        case PadAction::Tap: HandleCursorInput(window, CursorInput::Tap, false); break;
+        case PadAction::Back: HandleCursorInput(window, CursorInput::Deselect, false); break;
+        case PadAction::New: SendMessage(window, MSG_COMMAND, CMD_NEW, 0); break;
+        case PadAction::About: SendMessage(window, MSG_COMMAND, CMD_ABOUT, 0); break;
+    }
+}
+
 }  // namespace
 
 void RegisterMainClass(const LaunchOptions&, const char* className) {
@@ -199,6 +218,7 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
         return 0;
     }
     DisplaySetIcon(AppIcon32());
+    StartGamepads();
     SetInputPump(PumpHostInput);
     // The host's own texts need the game's font before the game has started
     // (and when it cannot start).
@@ -317,6 +337,9 @@ intptr_t MainWindowProc(HostWindow window, uint32_t kind, uintptr_t wParam, intp
         case MSG_KEY_DOWN:
             HandleCursorKey(window, static_cast<int32_t>(wParam), (lParam & KEY_REPEAT_FLAG) != 0);
             return 0;
+        case MSG_PAD:
+            PadToMainWindow(window, static_cast<PadAction>(wParam), lParam != 0);
+            return 0;
         default:
             return DefWindowProc(window, kind, wParam, lParam);
     }
@@ -326,7 +349,7 @@ bool TranslateAccelerator(HostWindow window, const Message& message) {
     if (message.kind != MSG_KEY_DOWN || message.window != window || (message.lParam & KEY_REPEAT_FLAG) != 0) {
         return false;
     }
-    const auto key = static_cast<SDL_Keycode>(message.wParam);
+    const auto key = static_cast<SDL_Scancode>(message.wParam);
     const auto mod = static_cast<uint16_t>(message.lParam & 0xFFFF);
     const bool control = (mod & KMOD_CTRL) != 0;
     const bool other = (mod & (KMOD_ALT | KMOD_GUI)) != 0;
@@ -354,6 +377,7 @@ void CloseDesktop() {
     mainWindow = nullptr;
     menuBar = nullptr;
     ResetWindowSystem();
+    StopGamepads();
     DisplayClose();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     ReleaseSingleInstance();

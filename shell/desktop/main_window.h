@@ -44,8 +44,9 @@ int StartExitCode();
 
 intptr_t MainWindowProc(HostWindow window, uint32_t kind, uintptr_t wParam, intptr_t lParam);
 
-// The key table: Ctrl+A About, Ctrl+Q close (IDOK), F2 New, M sound. A key
-// message of `window` that matches becomes its MSG_COMMAND; true then.
+// The key table, by the keys' places (scancodes): Ctrl+A About, Ctrl+Q close
+// (IDOK), F2 New, M sound. A key message of `window` that matches becomes its
+// MSG_COMMAND; true then.
 bool TranslateAccelerator(HostWindow window, const Message& message);
 
 // The whole run: CreateMainWindow, the message loop, GameShutdown. Returns

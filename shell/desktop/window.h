@@ -35,7 +35,8 @@ enum MessageKind : uint32_t {
     MSG_PEN_DOWN,
     MSG_PEN_MOVE,
     MSG_PEN_UP,
-    MSG_KEY_DOWN,        // wParam: SDL key code; lParam: SDL key modifiers
+    MSG_KEY_DOWN,        // wParam: SDL scancode (the key's place); lParam: SDL key modifiers
+    MSG_PAD,             // wParam: a PadAction (shell/ui/pad.h); lParam: 1 for a repeat
     MSG_INIT_DIALOG,     // first message of a dialog
     MSG_QUIT,            // ends a message loop; wParam: the exit code
 };

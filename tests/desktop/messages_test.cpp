@@ -74,7 +74,7 @@ TEST_F(Messages, TheWaitingLoopTakesInputFirstAndWaitsOnlyForWhatComes) {
     PushKey(SDLK_LEFT);
     ASSERT_TRUE(GetMessage(&message));
     EXPECT_EQ(message.kind, MSG_KEY_DOWN);
-    EXPECT_EQ(message.wParam, static_cast<uintptr_t>(SDLK_LEFT));
+    EXPECT_EQ(message.wParam, static_cast<uintptr_t>(SDL_SCANCODE_LEFT));
     PushQuit();
     ASSERT_TRUE(GetMessage(&message));
     EXPECT_EQ(message.kind, MSG_COMMAND) << "a quit from outside closes as the close button does";
