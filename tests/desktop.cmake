@@ -13,6 +13,8 @@ add_executable(tindara_desktop_tests
   desktop/commands_test.cpp
   desktop/single_instance_test.cpp
   desktop/launch_options_test.cpp
+  desktop/pad_reader_test.cpp
+  desktop/pad_test.cpp
   desktop/present_test.cpp
   desktop/start_test.cpp
 )

@@ -60,6 +60,11 @@ void HideKeyboardCursor() {
     }
 }
 
+void ResetKeyboardCursor() {
+    HideKeyboardCursor();
+    cursor = KEYBOARD_CURSOR_START;
+}
+
 bool KeyboardCursorShown() { return cursor.shown; }
 int KeyboardCursorColumn() { return cursor.col; }
 int KeyboardCursorRow() { return cursor.row; }

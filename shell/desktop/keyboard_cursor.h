@@ -17,6 +17,8 @@ bool HandleCursorKey(HostWindow window, int32_t scancode, bool repeat);
 void HandleCursorInput(HostWindow window, CursorInput input, bool repeat);
 // The stylus was used: the highlight goes until the next arrow key.
 void HideKeyboardCursor();
+// Hidden in the middle of the board, as at the program's start.
+void ResetKeyboardCursor();
 bool KeyboardCursorShown();
 int KeyboardCursorColumn();
 int KeyboardCursorRow();

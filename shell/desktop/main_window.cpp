@@ -219,6 +219,7 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
     }
     DisplaySetIcon(AppIcon32());
     StartGamepads();
+    ResetKeyboardCursor();
     SetInputPump(PumpHostInput);
     // The host's own texts need the game's font before the game has started
     // (and when it cannot start).
