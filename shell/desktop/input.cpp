@@ -140,6 +140,11 @@ void FingerToWindow(const SDL_TouchFingerEvent& finger, int* x, int* y) {
     *y = static_cast<int>(finger.y * static_cast<float>(height));
 }
 
+bool IndirectTouch(SDL_TouchID device) {
+    const SDL_TouchDeviceType type = SDL_GetTouchDeviceType(device);
+    return type == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || type == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE;
+}
+
 HostWindow KeyTarget() {
     const HostWindow modal = GetModalWindow();
     return modal != nullptr ? modal : mainWindow;
@@ -242,7 +247,9 @@ void TranslateSdlEvent(const SDL_Event& event) {
             }
             break;
         case SDL_FINGERDOWN:
-            if (!pointer.fingerDown) {
+            // A touchscreen's fingers are a stylus; a touchpad's move the
+            // mouse, and SDL reports that as the mouse's own.
+            if (!pointer.fingerDown && !IndirectTouch(event.tfinger.touchId)) {
                 int x = 0;
                 int y = 0;
                 FingerToWindow(event.tfinger, &x, &y);
