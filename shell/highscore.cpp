@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "rules/state.h"
+#include "shell/safe_save.h"
 
 // Plain POSIX calls: unlike stdio they need no heap, and the save runs at the
 // end of a game, which must not allocate. Every open is relative to the folder
@@ -145,21 +146,21 @@ void LockFolder(int folder) {
 // A fresh temporary file, made by this call and by nothing else. A regular
 // file (or a link, a FIFO) under the name is a leftover or planted; the name
 // is ours, so it goes -- removing a link never touches what it points at.
-int CreateTemporary(int folder) {
+int CreateTemporary(int folder, const char* temporary) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int fd =
-            openat(folder, kTemporaryFile,
+            openat(folder, temporary,
                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
         struct stat info {};
-        if (fstatat(folder, kTemporaryFile, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (fstatat(folder, temporary, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISDIR(info.st_mode)) {
             errno = EISDIR;
             return -1;
         }
-        if (unlinkat(folder, kTemporaryFile, 0) != 0 && errno != ENOENT) {
+        if (unlinkat(folder, temporary, 0) != 0 && errno != ENOENT) {
             return -1;
         }
     }
@@ -167,10 +168,9 @@ int CreateTemporary(int folder) {
     return -1;
 }
 
-enum SaveResult { SAVED, IN_THE_WAY, FOLDER_REFUSES, FAILED };
-
-SaveResult SaveByRename(int folder, const uint8_t* bytes) {
-    const int fd = CreateTemporary(folder);
+SaveResult SaveByRename(int folder, const char* name, const char* temporary, const uint8_t* bytes,
+                        size_t count) {
+    const int fd = CreateTemporary(folder, temporary);
     if (fd < 0) {
         if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC ||
             errno == EDQUOT) {
@@ -179,13 +179,13 @@ SaveResult SaveByRename(int folder, const uint8_t* bytes) {
         }
         return errno == EISDIR || errno == EEXIST ? IN_THE_WAY : FAILED;
     }
-    const bool written = WriteAll(fd, bytes, 8);
+    const bool written = WriteAll(fd, bytes, count);
     const int writeError = errno;
     const bool synced = written && Sync(fd);
     const bool closed = close(fd) == 0;
     if (!written || !synced || !closed ||
-        renameat(folder, kTemporaryFile, folder, HIGH_SCORE_FILE) != 0) {
-        unlinkat(folder, kTemporaryFile, 0);
+        renameat(folder, temporary, folder, name) != 0) {
+        unlinkat(folder, temporary, 0);
         return !written && (writeError == ENOSPC || writeError == EDQUOT) ? FOLDER_REFUSES : FAILED;
     }
     // The new name must survive a power cut too.
@@ -283,7 +283,7 @@ void SaveHighScore() {
         uint8_t bytes[8];
         WriteLittleEndian(bytes, game.highScore);
         WriteLittleEndian(bytes + 4, SCORE_CHECK_BASE - game.highScore);
-        SaveResult result = SaveByRename(folder, bytes);
+        SaveResult result = SaveByRename(folder, HIGH_SCORE_FILE, kTemporaryFile, bytes, 8);
         if (result == FOLDER_REFUSES && read != FILE_MISSING && SaveInPlace(folder, bytes)) {
             result = SAVED;
         }
@@ -299,4 +299,17 @@ void SaveHighScore() {
     }
     flock(folder, LOCK_UN);
     close(folder);
+}
+
+SaveResult SaveFileInFolder(const char* dir, const char* name, const char* temporary,
+                            const uint8_t* bytes, size_t count) {
+    const int folder = OpenFolder(dir);
+    if (folder < 0) {
+        return FAILED;
+    }
+    LockFolder(folder);
+    const SaveResult result = SaveByRename(folder, name, temporary, bytes, count);
+    flock(folder, LOCK_UN);
+    close(folder);
+    return result;
 }

@@ -398,6 +398,24 @@ void DisplayToggleFullscreen() {
     DisplayRefresh();
 }
 
+bool DisplayFullscreen() { return display.fullscreen; }
+
+void DisplayPlace(int x, int y) {
+    // Enough of the window to take hold of it must be on a display.
+    constexpr int kGrip = 32;
+    if (display.window == nullptr) {
+        return;
+    }
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && x + kGrip >= bounds.x &&
+            x + kGrip < bounds.x + bounds.w && y + kGrip >= bounds.y && y + kGrip < bounds.y + bounds.h) {
+            SDL_SetWindowPosition(display.window, x, y);
+            return;
+        }
+    }
+}
+
 void DisplayRaise() {
     ++display.raises;
     if (display.window == nullptr) {

@@ -53,6 +53,11 @@ void DisplayWindowToScreen(int windowX, int windowY, int* screenX, int* screenY)
 void DisplayWindowSize(int* width, int* height);
 
 void DisplayToggleFullscreen();
+// True while the window is full screen.
+bool DisplayFullscreen();
+// Moves the (hidden) window's top-left corner to (x, y) of the desktop, where
+// it was last time; a place on no display now leaves the window centred.
+void DisplayPlace(int x, int y);
 // Restores the window if minimised and brings it to the front.
 void DisplayRaise();
 int DisplayRaiseCount();

@@ -4,10 +4,13 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <algorithm>
+
 #include "shell/desktop/display.h"
 #include "shell/desktop/gamepad.h"
 #include "shell/desktop/keyboard_cursor.h"
 #include "shell/desktop/main_window.h"
+#include "shell/desktop/settings.h"
 #include "shell/desktop/single_instance.h"
 #include "shell/desktop/window.h"
 #include "shell/game.h"
@@ -173,6 +176,14 @@ void KeyDown(const SDL_KeyboardEvent& key) {
 // command as Ctrl+Q, so both close through one path.
 void PostClose() { PostMessage(mainWindow, MSG_COMMAND, IDOK, 0); }
 
+// A window of its own size and place: not full screen, maximised or minimised.
+bool PlainWindow() {
+    SDL_Window* window = DisplayWindow();
+    constexpr uint32_t kNotPlain =
+        SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED;
+    return window != nullptr && !DisplayFullscreen() && (SDL_GetWindowFlags(window) & kNotPlain) == 0;
+}
+
 void WindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -188,8 +199,19 @@ void WindowEvent(const SDL_WindowEvent& event) {
             DisplayRefresh();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
             DisplayRefresh();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (PlainWindow()) {
+                NoteWindowScale(std::max(1, std::min(event.data1 / SCREEN_WIDTH,
+                                                     event.data2 / WINDOW_CLIENT_HEIGHT)));
+            }
+            DisplayRefresh();
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            if (PlainWindow()) {
+                NoteWindowPlace(event.data1, event.data2);
+            }
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             PostMessage(mainWindow, MSG_ACTIVATE, 1, 0);

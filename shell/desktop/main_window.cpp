@@ -15,6 +15,7 @@
 #include "shell/desktop/gamepad.h"
 #include "shell/desktop/input.h"
 #include "shell/desktop/input_record.h"
+#include "shell/desktop/settings.h"
 #include "shell/desktop/keyboard_cursor.h"
 #include "shell/desktop/single_instance.h"
 #include "shell/desktop/soft_key_bar.h"
@@ -210,12 +211,19 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
         return 0;
     }
 
+    // The settings kept in the data folder; the command line wins for this run.
+    const StartSettings start =
+        BeginSettings(HostDataDirectory(), instance.mute, instance.fullscreen, instance.scale);
+
     RegisterMainClass(instance, kClassName);
-    if (!DisplayOpen(kWindowTitle, instance.scale)) {
+    if (!DisplayOpen(kWindowTitle, start.scale)) {
         std::fprintf(stderr, "tindara: cannot open a window: %s\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         ReleaseSingleInstance();
         return 0;
+    }
+    if (start.place) {
+        DisplayPlace(start.place->x, start.place->y);
     }
     DisplaySetIcon(AppIcon32());
     StartGamepads();
@@ -241,7 +249,7 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
 
     if (showCommand != 0) {
         DisplayShow();
-        if (instance.fullscreen) {
+        if (start.fullscreen) {
             DisplayToggleFullscreen();
         }
     }
@@ -259,7 +267,7 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
     if (GameInit(mainWindow) == 0) {
         InvalidateWindow(mainWindow);
     }
-    SetSoundMuted(instance.mute);
+    SetSoundMuted(start.mute);
     return 1;
 }
 
@@ -310,6 +318,7 @@ intptr_t MainWindowProc(HostWindow window, uint32_t kind, uintptr_t wParam, intp
                     return 0;
                 case CMD_MUTE:
                     SetSoundMuted(!SoundMuted());
+                    StoreSettings(SoundMuted(), DisplayFullscreen());
                     return 0;
                 default:
                     return DefWindowProc(window, kind, wParam, lParam);
@@ -373,6 +382,8 @@ const char* StartFailureText() {
 }
 
 void CloseDesktop() {
+    StoreSettings(SoundMuted(), DisplayFullscreen());
+    EndSettings();
     CloseInputRecord();
     DestroyWindow(mainWindow);
     mainWindow = nullptr;
