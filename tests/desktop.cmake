@@ -16,6 +16,7 @@ add_executable(tindara_desktop_tests
   desktop/pad_reader_test.cpp
   desktop/pad_test.cpp
   desktop/present_test.cpp
+  desktop/settings_test.cpp
   desktop/start_test.cpp
 )
 target_link_libraries(tindara_desktop_tests PRIVATE tindara_desktop_host GTest::gtest GTest::gtest_main)

@@ -400,6 +400,21 @@ void DisplayToggleFullscreen() {
 
 bool DisplayFullscreen() { return display.fullscreen; }
 
+bool DisplayPlainWindow() {
+    constexpr uint32_t kNotPlain = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                                   SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED;
+    return display.window != nullptr && !display.fullscreen &&
+           (SDL_GetWindowFlags(display.window) & kNotPlain) == 0;
+}
+
+bool DisplayWindowPlace(int* x, int* y) {
+    if (display.window == nullptr) {
+        return false;
+    }
+    SDL_GetWindowPosition(display.window, x, y);
+    return true;
+}
+
 void DisplayPlace(int x, int y) {
     // Enough of the window to take hold of it must be on a display.
     constexpr int kGrip = 32;

@@ -55,6 +55,10 @@ void DisplayWindowSize(int* width, int* height);
 void DisplayToggleFullscreen();
 // True while the window is full screen.
 bool DisplayFullscreen();
+// A window of its own size and place: not full screen, maximised or minimised.
+bool DisplayPlainWindow();
+// The window's top-left corner on the desktop; false without a window.
+bool DisplayWindowPlace(int* x, int* y);
 // Moves the (hidden) window's top-left corner to (x, y) of the desktop, where
 // it was last time; a place on no display now leaves the window centred.
 void DisplayPlace(int x, int y);

@@ -176,14 +176,6 @@ void KeyDown(const SDL_KeyboardEvent& key) {
 // command as Ctrl+Q, so both close through one path.
 void PostClose() { PostMessage(mainWindow, MSG_COMMAND, IDOK, 0); }
 
-// A window of its own size and place: not full screen, maximised or minimised.
-bool PlainWindow() {
-    SDL_Window* window = DisplayWindow();
-    constexpr uint32_t kNotPlain =
-        SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED;
-    return window != nullptr && !DisplayFullscreen() && (SDL_GetWindowFlags(window) & kNotPlain) == 0;
-}
-
 void WindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -202,14 +194,14 @@ void WindowEvent(const SDL_WindowEvent& event) {
             DisplayRefresh();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (PlainWindow()) {
+            if (DisplayPlainWindow()) {
                 NoteWindowScale(std::max(1, std::min(event.data1 / SCREEN_WIDTH,
                                                      event.data2 / WINDOW_CLIENT_HEIGHT)));
             }
             DisplayRefresh();
             break;
         case SDL_WINDOWEVENT_MOVED:
-            if (PlainWindow()) {
+            if (DisplayPlainWindow()) {
                 NoteWindowPlace(event.data1, event.data2);
             }
             break;

@@ -382,6 +382,12 @@ const char* StartFailureText() {
 }
 
 void CloseDesktop() {
+    // The window's place as it ends, when it has one of its own.
+    int x = 0;
+    int y = 0;
+    if (DisplayPlainWindow() && DisplayWindowPlace(&x, &y)) {
+        NoteWindowPlace(x, y);
+    }
     StoreSettings(SoundMuted(), DisplayFullscreen());
     EndSettings();
     CloseInputRecord();
