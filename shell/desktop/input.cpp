@@ -307,6 +307,22 @@ void TranslateSdlEvent(const SDL_Event& event) {
     }
 }
 
+KeyNames LayoutKeyNames() {
+    KeyNames names;
+    const auto name = [](SDL_Scancode code, std::string* text) {
+        const char* layout = SDL_GetKeyName(SDL_GetKeyFromScancode(code));
+        if (layout != nullptr && layout[0] != '\0') {
+            *text = layout;
+        }
+    };
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        name(SDL_SCANCODE_A, &names.about);
+        name(SDL_SCANCODE_Q, &names.quit);
+        name(SDL_SCANCODE_M, &names.mute);
+    }
+    return names;
+}
+
 void InstallHangUpHandler() {
     struct sigaction action {};
     action.sa_handler = OnHangUp;
