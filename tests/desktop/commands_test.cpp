@@ -274,6 +274,56 @@ TEST_F(Commands, MuteStartsSilentAndMSwitchesTheOutput) {
     EXPECT_TRUE(SoundOutputMuted());
 }
 
+// --- keys by their place -------------------------------------------------------------
+
+// A key as a French (AZERTY) layout reports it: the place's scancode, the
+// layout's own key code.
+void PushPlacedKey(SDL_Scancode place, SDL_Keycode label, uint16_t mod) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = place;
+    event.key.keysym.sym = label;
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+}
+
+bool aboutSeen = false;
+
+TEST_F(Commands, KeysGoByTheirPlaceOnEveryLayout) {
+    Start();
+    // M's place is labelled ',' on AZERTY; the key labelled M (';' on US) does nothing.
+    PushPlacedKey(SDL_SCANCODE_SEMICOLON, SDLK_m, KMOD_NONE);
+    Pump();
+    EXPECT_FALSE(SoundOutputMuted()) << "the key labelled M muted";
+    PushPlacedKey(SDL_SCANCODE_M, SDLK_COMMA, KMOD_NONE);
+    Pump();
+    EXPECT_TRUE(SoundOutputMuted());
+    // Ctrl with the key at A's place (labelled Q) is About, not the close.
+    aboutSeen = false;
+    SetDialogLoopHookForTest([] {
+        if (AboutBoxOpen() && !aboutSeen) {
+            aboutSeen = true;
+            PushPlacedKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE);
+        }
+        FixtureClockAdvance(FRAME_PERIOD_MS);
+    });
+    PushPlacedKey(SDL_SCANCODE_A, SDLK_q, KMOD_LCTRL);
+    EXPECT_FALSE(Pump()) << "Ctrl and the key labelled Q closed the game";
+    EXPECT_TRUE(aboutSeen) << "no about box";
+    // The arrows and Space by place: Space's place taps the highlight.
+    ClickSoftKey(0);
+    Pump();
+    PushPlacedKey(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE);
+    PushPlacedKey(SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE);
+    Pump();
+    RunFrames(1);
+    EXPECT_EQ(game.selCol, 3);
+    // And Ctrl with Q's place (labelled A) closes it.
+    PushPlacedKey(SDL_SCANCODE_Q, SDLK_a, KMOD_RCTRL);
+    EXPECT_TRUE(Pump());
+}
+
 // --- a start that fails ---------------------------------------------------------
 
 struct FailureCase {
