@@ -8,6 +8,7 @@
 #include "render/screen.h"
 #include "shell/game.h"
 #include "shell/ui/client_area.h"
+#include "shell/ui/pad.h"
 #include "shell/web/page_protocol.h"
 #include "tests/source_texts.h"
 
@@ -49,6 +50,20 @@ TEST(WebPageProtocol, ThePagesKeysAreTheHosts) {
                              ", Enter: " + std::to_string(KEY_TAP) +
                              ", Escape: " + std::to_string(KEY_ESCAPE) + "}";
     EXPECT_EQ(PageConstant("KEYS"), keys);
+}
+
+// Each of the pad's bits for the standard mapping's button in its place:
+// A 0, B 1, Back 8, Start 9, the d-pad 12 to 15.
+TEST(WebPageProtocol, ThePagesPadButtonsAreTheHosts) {
+    const std::pair<int, uint32_t> buttons[] = {{0, PAD_A},     {1, PAD_B},     {8, PAD_BACK},
+                                                {9, PAD_START}, {12, PAD_UP},   {13, PAD_DOWN},
+                                                {14, PAD_LEFT}, {15, PAD_RIGHT}};
+    std::string expected = "[";
+    for (const auto& [index, bit] : buttons) {
+        expected += std::string(expected.size() > 1 ? ", " : "") + "[" + std::to_string(index) + ", " +
+                    std::to_string(bit) + "]";
+    }
+    EXPECT_EQ(PageConstant("PAD_BUTTONS"), expected + "]");
 }
 
 }  // namespace
