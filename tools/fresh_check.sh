@@ -199,8 +199,9 @@ downloaded_kib() { du -sk "$1/var/cache/apt/archives" | awk '{ print $1 }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.0f MB", k * 1024 / 1e6 }'; }
 
 # The program's window on the X server, shown at a whole scale; the title
-# screen is the blue bar with its labels under the game's picture (not the
-# white of the greeting). Sets $window and $scale.
+# screen is the blue bar with its labels under the game's picture: dimmed
+# cards and light text, neither the white of the greeting nor a black window.
+# Sets $window and $scale.
 wait_window() {  # tries
     window=
     for _ in $(seq "$1"); do
@@ -217,14 +218,17 @@ title_shown() {  # capture
     scale=$((w / 240))
     [ "$scale" -ge 1 ] || return 1
     import -window "$window" "$1" 2> /dev/null || return 1
-    local bar blue red lit green
+    local bar blue red lit green text
     bar="$((240 * scale))x$((24 * scale))+0+$((270 * scale))"
     blue=$(convert "$1" -crop "$bar" +repage -format '%[fx:mean.blue]' info:)
     red=$(convert "$1" -crop "$bar" +repage -format '%[fx:mean.red]' info:)
     lit=$(convert "$1" -crop "$((60 * scale))x$((26 * scale))+0+$((268 * scale))" +repage \
         -colorspace Gray -threshold 30% -format '%[fx:mean]' info:)
     green=$(convert "$1" -crop "$((240 * scale))x$((268 * scale))+0+0" +repage -format '%[fx:mean.green]' info:)
-    awk -v b="$blue" -v r="$red" -v l="$lit" -v g="$green" 'BEGIN { exit !(b > r && l > 0.03 && g < 0.8) }'
+    text=$(convert "$1" -crop "$((240 * scale))x$((268 * scale))+0+0" +repage \
+        -colorspace Gray -threshold 30% -format '%[fx:mean]' info:)
+    awk -v b="$blue" -v r="$red" -v l="$lit" -v g="$green" -v t="$text" \
+        'BEGIN { exit !(b > r && l > 0.03 && g < 0.8 && t > 0.005) }'
 }
 # Waits for the title (up to 30 s once the window is there), presses Ctrl+Q
 # and waits for the program to end; sets $code.
