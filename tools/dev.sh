@@ -64,10 +64,12 @@ measure_packages=(valgrind sox x11-utils)
 # function stage_NAME, and installs NAME_packages.
 test_stages=(plain sanitize wasm_tests package web_build browser arm64)
 
-# Installs the packages of the named stages (one apt-get for all).
+# Installs the packages of the named stages (one apt-get for all); a stage
+# without a list needs none.
 install_for() {
     local stage wanted=()
     for stage in "$@"; do
+        declare -p "${stage}_packages" > /dev/null 2>&1 || continue
         local -n list=${stage}_packages
         wanted+=("${list[@]}")
         unset -n list
