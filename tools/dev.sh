@@ -189,10 +189,16 @@ case "${1:-play}" in
     ;;
   test)
     install_for "${test_stages[@]}"
+    took=()
     for stage in "${test_stages[@]}"; do
       printf '\n=== tools/dev.sh test: %s\n' "$stage"
+      started=$SECONDS
       "stage_$stage"
+      took+=("$stage $((SECONDS - started)) s")
     done
+    printf '\n=== tools/dev.sh test passed in %d s (' "$SECONDS"
+    (IFS=,; printf '%s' "${took[*]}" | sed 's/,/, /g')
+    echo ')'
     ;;
   web-test)
     install_for wasm_tests
@@ -221,7 +227,7 @@ case "${1:-play}" in
     (cd "$build-arm64" && ctest --output-on-failure -j "$jobs" -LE "$arm64_skip")
     ;;
   release)
-    install_for "${test_stages[@]}"
+    install_for "${test_stages[@]}" fresh_check
     exec "$root/tools/release.sh"
     ;;
   fresh-check)

@@ -325,8 +325,9 @@ in_tree "$tree" bash -c "apt-get update && DEBIAN_FRONTEND=noninteractive apt-ge
     > "$work/logs/install.log" 2>&1 || fail "apt-get install ./$deb failed (log: $work/logs/install.log)"
 say "- \`apt-get install ./$deb\` on another fresh tree: $(($(count_packages "$tree") - before)) packages with it ($(mib $(($(installed_kib "$tree") - before_kib))) installed), $(minutes $(($(now) - start)))"
 in_tree "$tree" useradd --create-home player
+said=()
 for program in tindara tindara-headless; do
-    said=$(in_tree "$tree" runuser -l player -c "$program --version") || fail "$program --version as a user failed"
+    said+=("$(in_tree "$tree" runuser -l player -c "$program --version")") || fail "$program --version as a user failed"
     [ -f "$tree/usr/share/man/man6/$program.6.gz" ] || fail "no manual page for $program"
 done
 mount_x "$tree"
@@ -338,7 +339,7 @@ unmount_x "$tree"
 [ "$code" = 0 ] || fail "tindara as a user ended with $code after Ctrl+Q: $(cat "$work/logs/package-run.log")"
 [ "$(stat -c %s "$tree/home/player/.local/share/Tindara/tindara.dat" 2> /dev/null)" = 8 ] ||
     fail "no best score kept in ~/.local/share/Tindara/tindara.dat"
-say "- started by an ordinary user: the title screen at scale $scale, exit 0 on Ctrl+Q, the best score kept in ~/.local/share/Tindara/ (capture: package-title.png); $said and tindara-headless with their manual pages"
+say "- started by an ordinary user: the title screen at scale $scale, exit 0 on Ctrl+Q, the best score kept in ~/.local/share/Tindara/ (capture: package-title.png); \`--version\`: ${said[*]}, each with its manual page"
 unmount_tree "$tree"
 
 say ""
