@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kScreenPixelCount = SCREEN_WIDTH * WINDOW_CLIENT_HEIGHT;
 // Room left for the window manager's title bar and borders when choosing
-// the default scale.
+// the default scale, as long as SDL cannot tell them.
 constexpr int kDecorationAllowance = 48;
 constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
 
@@ -232,16 +232,36 @@ int DisplayConnectionFd() {
 
 namespace {
 
-// The largest whole scale at which the window fits display `index`; false
-// when SDL cannot tell.
-bool LargestScale(int index, int* scale) {
+// The window's decorations (title bar and borders), once the window manager
+// has told them: SDL gives zeros before that (on X11, until the window is
+// shown) and fails where it cannot tell.
+bool KnownDecorations(int* width, int* height) {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (display.window == nullptr ||
+        SDL_GetWindowBordersSize(display.window, &top, &left, &bottom, &right) != 0 ||
+        top + left + bottom + right == 0) {
+        return false;
+    }
+    *width = left + right;
+    *height = top + bottom;
+    return true;
+}
+
+// The largest whole scale at which the window fits the usable area of display
+// `index` (the desktop less its panels), with its decorations where they are
+// known and `allowance` rows for them where not; false when SDL cannot tell.
+bool LargestScale(int index, int allowance, int* scale) {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(index, &usable) != 0) {
         return false;
     }
-    *scale = std::max(
-        std::min(usable.w / SCREEN_WIDTH, (usable.h - kDecorationAllowance) / WINDOW_CLIENT_HEIGHT),
-        1);
+    int frameWidth = 0;
+    int frameHeight = allowance;
+    KnownDecorations(&frameWidth, &frameHeight);
+    *scale = ScaleThatFits(usable.w, usable.h, frameWidth, frameHeight);
     return true;
 }
 
@@ -253,7 +273,7 @@ void FitWindowToDisplay() {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(display.window, &width, &height);
-    if (LargestScale(index, &largest) &&
+    if (LargestScale(index, kDecorationAllowance, &largest) &&
         (width > SCREEN_WIDTH * largest || height > WINDOW_CLIENT_HEIGHT * largest)) {
         SDL_SetWindowSize(display.window, SCREEN_WIDTH * largest, WINDOW_CLIENT_HEIGHT * largest);
         SDL_SetWindowPosition(display.window, SDL_WINDOWPOS_CENTERED_DISPLAY(index),
@@ -263,19 +283,26 @@ void FitWindowToDisplay() {
 
 }  // namespace
 
+int ScaleThatFits(int usableWidth, int usableHeight, int frameWidth, int frameHeight) {
+    return std::max(std::min((usableWidth - frameWidth) / SCREEN_WIDTH,
+                             (usableHeight - frameHeight) / WINDOW_CLIENT_HEIGHT),
+                    1);
+}
+
 int DefaultScale() {
     int scale = 2;
-    LargestScale(0, &scale);
+    LargestScale(0, kDecorationAllowance, &scale);
     return scale;
 }
 
 bool DisplayOpen(const char* title, int scale) {
+    // A scale asked for is refused only when the window cannot fit: the
+    // decorations count once SDL knows them, not a guess at them.
+    const int askedScale = scale;
     int largest = 0;
     if (scale <= 0) {
         scale = DefaultScale();
-    } else if (LargestScale(0, &largest) && scale > largest) {
-        std::fprintf(stderr, "tindara: --scale %d does not fit the display; using %d\n", scale,
-                     largest);
+    } else if (LargestScale(0, 0, &largest) && scale > largest) {
         scale = largest;
     }
     display.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -310,6 +337,15 @@ bool DisplayOpen(const char* title, int scale) {
     if (!opened) {
         DisplayClose();
         return false;
+    }
+    // The window exists now, and SDL may know its decorations.
+    if (LargestScale(0, 0, &largest) && scale > largest) {
+        scale = largest;
+        SDL_SetWindowSize(display.window, SCREEN_WIDTH * scale, WINDOW_CLIENT_HEIGHT * scale);
+    }
+    if (askedScale > scale) {
+        std::fprintf(stderr, "tindara: --scale %d does not fit the display; using %d\n", askedScale,
+                     scale);
     }
     // White, as the window's class background, until something paints.
     display.screen.fill(0xFFFF);

@@ -25,6 +25,10 @@ SDL_Window* DisplayWindow();
 
 // The largest whole scale at which the screen fits the desktop's usable area.
 int DefaultScale();
+// The largest whole scale, at least 1, at which the window's 240 x 294 client
+// area with `frameWidth` x `frameHeight` pixels of decorations around it fits
+// an area of `usableWidth` x `usableHeight`.
+int ScaleThatFits(int usableWidth, int usableHeight, int frameWidth, int frameHeight);
 
 // The window's own layer: what windows paint and the game presents. Rows of
 // SCREEN_WIDTH pixels, no gap.

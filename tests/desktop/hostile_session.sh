@@ -5,6 +5,8 @@
 #   large_scale      a --scale too large for the display is cut down to fit,
 #                    with a word on stderr
 #   large_fullscreen --fullscreen with such a scale fits the display too
+#   small_display    on an 800 x 600 screen --scale 2 fits (588 rows) and is
+#                    kept, without a word
 #   no_display       no DISPLAY: "tindara: no display", exit non-zero, no lock
 #
 #   hostile_session.sh TINDARA_BINARY CASE
@@ -30,7 +32,9 @@ fail() {
     exit 1
 }
 
-x_session_start hostile || fail "no X display"
+screen=1024x768x24
+[ "$case" = small_display ] && screen=800x600x24
+x_session_start hostile "$screen" || fail "no X display"
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 # Waits for the program to end by itself; sets $code.
@@ -74,6 +78,16 @@ large_scale | large_fullscreen)
     [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] ||
         fail "window at $X,$Y (${WIDTH}x${HEIGHT}) is off the screen"
     grep -q -- "--scale 16 does not fit the display" "$work/app.log" || fail "no word of the smaller scale"
+    ;;
+small_display)
+    "$binary" --scale 2 --data-dir "$work/data" > "$work/app.log" 2>&1 &
+    app_pid=$!
+    x_session_wait_window 300
+    [ -n "$window" ] || fail "no window"
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "${WIDTH}x$HEIGHT" = 480x588 ] || fail "window is ${WIDTH}x${HEIGHT}, not 480x588"
+    ! grep -q -- "does not fit" "$work/app.log" || fail "said it does not fit: $(cat "$work/app.log")"
     ;;
 no_display)
     env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$binary" --data-dir "$work/data" > "$work/app.log" 2>&1 &
