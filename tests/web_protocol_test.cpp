@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "render/screen.h"
@@ -34,7 +35,8 @@ TEST(WebPageProtocol, ThePagesConstantsAreTheHosts) {
         {"PEN_DOWN", std::to_string(PEN_DOWN)},
         {"PEN_MOVE", std::to_string(PEN_MOVE)},
         {"PEN_UP", std::to_string(PEN_UP)},
-        {"DATA_DIR", "'" + std::string(WEB_DATA_DIRECTORY) + "'"},
+        // (not "'" + a temporary string, on which GCC 12's -O3 for ARM64 warns falsely)
+        {"DATA_DIR", std::string("'").append(WEB_DATA_DIRECTORY).append("'")},
     };
     for (const auto& [name, value] : numbers) {
         EXPECT_EQ(PageConstant(name), value) << "const " << name << " in page.js";
@@ -58,12 +60,13 @@ TEST(WebPageProtocol, ThePagesPadButtonsAreTheHosts) {
     const std::pair<int, uint32_t> buttons[] = {{0, PAD_A},     {1, PAD_B},     {8, PAD_BACK},
                                                 {9, PAD_START}, {12, PAD_UP},   {13, PAD_DOWN},
                                                 {14, PAD_LEFT}, {15, PAD_RIGHT}};
-    std::string expected = "[";
+    std::ostringstream expected;
+    expected << "[";
     for (const auto& [index, bit] : buttons) {
-        expected += std::string(expected.size() > 1 ? ", " : "") + "[" + std::to_string(index) + ", " +
-                    std::to_string(bit) + "]";
+        expected << (&index != &buttons[0].first ? ", " : "") << "[" << index << ", " << bit << "]";
     }
-    EXPECT_EQ(PageConstant("PAD_BUTTONS"), expected + "]");
+    expected << "]";
+    EXPECT_EQ(PageConstant("PAD_BUTTONS"), expected.str());
 }
 
 }  // namespace
