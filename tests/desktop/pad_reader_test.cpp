@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,11 @@ namespace {
 // for a repeat.
 std::string Words(const PadEvent* events, int count) {
     static constexpr const char* kNames[] = {"Up", "Down", "Left", "Right", "Tap", "Back", "New", "About"};
-    std::string text;
+    std::ostringstream text;
     for (int i = 0; i < count; ++i) {
-        text += (i > 0 ? " " : "") + std::string(kNames[static_cast<int>(events[i].action)]) +
-                (events[i].repeat ? "*" : "");
+        text << (i > 0 ? " " : "") << kNames[static_cast<int>(events[i].action)] << (events[i].repeat ? "*" : "");
     }
-    return text;
+    return text.str();
 }
 
 struct Reading {
@@ -86,7 +86,9 @@ struct StickCase {
 };
 
 void PrintTo(const StickCase& row, std::ostream* os) {
-    *os << ParamName("held " + ParamNumber(row.before) + " at " + ParamNumber(row.x) + " " + ParamNumber(row.y));
+    std::ostringstream name;
+    name << "held " << row.before << " at " << row.x << " " << row.y;
+    *os << ParamName(name.str());
 }
 
 class PadStick : public ::testing::TestWithParam<StickCase> {};
