@@ -4,6 +4,7 @@
 
 #include "assets/art.h"
 #include "render/art_places.h"
+#include "render/draw.h"
 #include "render/font.h"
 #include "render/screen.h"
 
@@ -12,12 +13,16 @@ FrameBuffer* currentFrameBuffer = nullptr;
 MaskPlaces maskPlaces{};
 
 ArtPlaces EmbeddedArtPlaces() {
-    return ArtPlaces{tileSheet.data(), wordGlyphs.data(), digitGlyphs.data(), bannerGlyphs.data()};
+    return ArtPlaces{tileSheet.data(),      wordGlyphs.data(),      digitGlyphs.data(),
+                     bannerGlyphs.data(),   wordGlyphSpans.data(),  digitGlyphSpans.data(),
+                     bannerGlyphSpans.data()};
 }
 
 void RecordArtPlaces(FrameBuffer* fb, const ArtPlaces& places) {
     fb->tileSheet = places.tileSheet;
-    maskPlaces = MaskPlaces{places.wordGlyphs, places.digitGlyphs, places.bannerGlyphs};
+    maskPlaces = MaskPlaces{places.wordGlyphs,     places.digitGlyphs,     places.bannerGlyphs,
+                            places.wordGlyphSpans, places.digitGlyphSpans, places.bannerGlyphSpans};
+    ForgetDimmedTiles();
 }
 
 int CreateFrameBuffer(HostWindow window, FrameBuffer* fb) {
