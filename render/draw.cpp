@@ -7,15 +7,13 @@
 #include "render/art_places.h"
 #include "render/colour.h"
 #include "render/framebuffer.h"
+#include "render/mask_rows.h"
 #include "render/screen.h"
 
 namespace {
 
 // The strides are the art's constants, so every loop below knows its sizes at
 // compile time.
-constexpr uint8_t kInk = 255;
-constexpr uint8_t kShadow = 0;
-
 const uint16_t* TileSource(int tile) { return currentFrameBuffer->tileSheet + tile * TILE_PIXELS; }
 
 // The row loops below never see their source and destination overlap (art
@@ -42,78 +40,6 @@ inline void KeyedRow(const uint16_t* __restrict src, uint16_t* __restrict dst, i
     for (int c = 0; c < width; ++c) {
         const uint16_t v = src[c];
         dst[c] = v != 0 ? v : dst[c];
-    }
-}
-
-// A blend by alpha of one colour, worked out once for a whole primitive:
-// BlendRGB565 sums each channel as c * (32 - alpha) + f * alpha, and the
-// second term is the same for every pixel the colour is drawn on.
-struct BlendTerms {
-    uint16_t red, green, blue;  // the colour's channels times alpha
-};
-
-BlendTerms TermsOf(uint16_t colour, int alpha) {
-    const auto a = uint16_t(alpha);
-    return BlendTerms{uint16_t((colour >> 11) * a), uint16_t(((colour >> 5) & 63) * a),
-                      uint16_t((colour & 31) * a)};
-}
-
-// BlendRGB565 of a colour into p, given the colour's terms and keep =
-// 32 - alpha. Each sum is at most 31 * 32 (63 * 32 for green), so every step
-// fits in 16 bits, and each channel's sum >> 5 is taken where the channel
-// lies: red as (sum << 6) & 0xF800, green as sum & 0x07E0, blue as sum >> 5.
-inline uint16_t BlendTerm(uint16_t p, uint16_t keep, uint16_t red, uint16_t green, uint16_t blue) {
-    const uint16_t r = uint16_t(uint16_t(uint16_t(uint16_t(p >> 11) * keep) + red) << 6) & 0xF800;
-    const uint16_t g = uint16_t(uint16_t(uint16_t((p >> 5) & 63) * keep) + green) & 0x07E0;
-    const uint16_t b = uint16_t(uint16_t(uint16_t(p & 31) * keep) + blue) >> 5;
-    return uint16_t(r | g | b);
-}
-
-// A shadowed mask's blend: ink cells take the colour, shadow cells the
-// shadow colour, both by the same alpha.
-struct ShadowedBlend {
-    uint16_t keep;  // 32 - alpha
-    BlendTerms ink;
-    BlendTerms shadow;
-};
-
-ShadowedBlend ShadowedBlendOf(uint16_t colour, uint16_t shadow, int alpha) {
-    return ShadowedBlend{uint16_t(32 - alpha), TermsOf(colour, alpha), TermsOf(shadow, alpha)};
-}
-
-// Ink blends colour in, shadow blends shadow in, any other cell keeps the
-// pixel, over the row's span of drawn cells. The cell picks the colour's
-// terms first, so each pixel costs one blend.
-inline void BlendMaskRow(const uint8_t* __restrict cells, uint16_t* __restrict row, int first,
-                         int end, const ShadowedBlend& blend) {
-    const ShadowedBlend b = blend;
-    for (int c = first; c < end; ++c) {
-        const uint8_t cell = cells[c];
-        const uint16_t p = row[c];
-        const bool ink = cell == kInk;
-        const uint16_t blended =
-            BlendTerm(p, b.keep, ink ? b.ink.red : b.shadow.red, ink ? b.ink.green : b.shadow.green,
-                      ink ? b.ink.blue : b.shadow.blue);
-        row[c] = (ink || cell == kShadow) ? blended : p;
-    }
-}
-
-// Ink only: every other cell, 0 included, keeps the pixel.
-inline void BlendInkRow(const uint8_t* __restrict cells, uint16_t* __restrict row, int width,
-                        uint16_t keep, BlendTerms ink) {
-    for (int c = 0; c < width; ++c) {
-        const uint16_t p = row[c];
-        const uint16_t blended = BlendTerm(p, keep, ink.red, ink.green, ink.blue);
-        row[c] = cells[c] == kInk ? blended : p;
-    }
-}
-
-template <int W, int H>
-void BlendShadowedMask(const uint8_t* mask, const MaskRowSpan* spans, uint16_t* dst,
-                       uint16_t colour, uint16_t shadow, int alpha) {
-    const ShadowedBlend blend = ShadowedBlendOf(colour, shadow, alpha);
-    for (int r = 0; r < H; ++r) {
-        BlendMaskRow(mask + r * W, dst + r * SCREEN_WIDTH, spans[r].first, spans[r].end, blend);
     }
 }
 
@@ -244,9 +170,9 @@ void DrawDigitGlyph(char ch, uint16_t colour, int alpha, uint16_t* dst) {
         return;
     }
     const int digit = ch - '0';
-    const uint8_t* mask = maskPlaces.digitGlyphs + digit * DIGIT_GLYPH_SIZE * DIGIT_GLYPH_SIZE;
-    BlendShadowedMask<DIGIT_GLYPH_SIZE, DIGIT_GLYPH_SIZE>(
-        mask, maskPlaces.digitGlyphSpans + digit * DIGIT_GLYPH_SIZE, dst, colour, 0x0000, alpha);
+    maskRowKernels->digits(maskPlaces.digitGlyphs + digit * DIGIT_GLYPH_SIZE * DIGIT_GLYPH_SIZE,
+                           maskPlaces.digitGlyphSpans + digit * DIGIT_GLYPH_SIZE, dst,
+                           ShadowedBlendOf(colour, 0x0000, alpha));
 }
 
 void DrawDigitString(int x, int y, const char* text, uint16_t colour, int alpha, uint16_t* pixels) {
@@ -262,17 +188,15 @@ void DrawDigitString(int x, int y, const char* text, uint16_t colour, int alpha,
 void DrawWordGlyph(int x, int y, int index, uint16_t colour, int alpha, uint16_t* pixels) {
     // The ribbon words sit on a white shadow, the others on black.
     const uint16_t shadow = (index >= 4 && index <= 6) ? 0xFFFF : 0x0000;
-    const uint8_t* mask = maskPlaces.wordGlyphs + index * WORD_GLYPH_WIDTH * WORD_GLYPH_HEIGHT;
-    BlendShadowedMask<WORD_GLYPH_WIDTH, WORD_GLYPH_HEIGHT>(
-        mask, maskPlaces.wordGlyphSpans + index * WORD_GLYPH_HEIGHT, pixels + y * SCREEN_WIDTH + x,
-        colour, shadow, alpha);
+    maskRowKernels->words(maskPlaces.wordGlyphs + index * WORD_GLYPH_WIDTH * WORD_GLYPH_HEIGHT,
+                          maskPlaces.wordGlyphSpans + index * WORD_GLYPH_HEIGHT,
+                          pixels + y * SCREEN_WIDTH + x, ShadowedBlendOf(colour, shadow, alpha));
 }
 
 void DrawBanner(int x, int y, int index, uint16_t colour, int alpha, uint16_t* pixels) {
-    const uint8_t* mask = maskPlaces.bannerGlyphs + index * BANNER_WIDTH * BANNER_HEIGHT;
-    BlendShadowedMask<BANNER_WIDTH, BANNER_HEIGHT>(
-        mask, maskPlaces.bannerGlyphSpans + index * BANNER_HEIGHT, pixels + y * SCREEN_WIDTH + x,
-        colour, 0x0000, alpha);
+    maskRowKernels->banners(maskPlaces.bannerGlyphs + index * BANNER_WIDTH * BANNER_HEIGHT,
+                            maskPlaces.bannerGlyphSpans + index * BANNER_HEIGHT,
+                            pixels + y * SCREEN_WIDTH + x, ShadowedBlendOf(colour, 0x0000, alpha));
 }
 
 void DrawMask(int x, int y, int width, int height, uint16_t colour, int alpha, uint16_t* pixels,
@@ -280,12 +204,6 @@ void DrawMask(int x, int y, int width, int height, uint16_t colour, int alpha, u
     if (height <= 0 || width <= 0) {
         return;
     }
-    uint16_t* row = pixels + y * SCREEN_WIDTH + x;
-    const auto keep = uint16_t(32 - alpha);
-    const BlendTerms ink = TermsOf(colour, alpha);
-    for (int r = 0; r < height; ++r) {
-        BlendInkRow(mask, row, width, keep, ink);
-        mask += width;
-        row += SCREEN_WIDTH;
-    }
+    maskRowKernels->ink(mask, width, height, pixels + y * SCREEN_WIDTH + x, uint16_t(32 - alpha),
+                        TermsOf(colour, alpha));
 }

@@ -6,6 +6,7 @@
 #include "render/art_places.h"
 #include "render/draw.h"
 #include "render/font.h"
+#include "render/mask_rows.h"
 #include "render/screen.h"
 
 FrameBuffer frameBuffer{};
@@ -35,6 +36,7 @@ int CreateFrameBuffer(HostWindow window, FrameBuffer* fb) {
     fb->window = window;
     currentFrameBuffer = fb;
     BuildFontGlyphs();
+    UseBestMaskRowKernels();
     RecordArtPlaces(fb, EmbeddedArtPlaces());
     std::memset(fb->pixels, 0, SCREEN_BYTES);
     PresentFrame();

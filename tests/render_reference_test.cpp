@@ -18,6 +18,7 @@
 #include "render/colour.h"
 #include "render/draw.h"
 #include "render/framebuffer.h"
+#include "render/mask_rows.h"
 #include "render/screen.h"
 #include "tests/fakehost/fake_host.h"
 #include "tests/mask_spans.h"
@@ -215,7 +216,10 @@ class RenderReference : public ::testing::TestWithParam<ArtCase> {
                                        wordSpans.data(), digitSpans.data(), bannerSpans.data()});
         art = Art{sheet.data(), words.data(), digits.data(), banners.data()};
     }
-    void TearDown() override { DestroyFrameBuffer(&fb); }
+    void TearDown() override {
+        UseBestMaskRowKernels();
+        DestroyFrameBuffer(&fb);
+    }
 
     // Runs draw on one copy of a random screen and reference on another and
     // compares every pixel.
@@ -225,7 +229,19 @@ class RenderReference : public ::testing::TestWithParam<ArtCase> {
         Screen want = got;
         draw(got.data());
         reference(want.data());
-        ExpectSame(got, want, std::string(GetParam().name) + ", " + what);
+        ExpectSame(got, want, std::string(GetParam().name) + ", " + maskRowKernels->name + ", " + what);
+    }
+
+    // Runs check once with each version of the mask loops the processor can
+    // run, the portable one always among them.
+    template <typename Check>
+    void WithEveryMaskRowVersion(Check check) {
+        ASSERT_FALSE(UsableMaskRowKernels().empty());
+        EXPECT_STREQ(UsableMaskRowKernels().front()->name, "portable");
+        for (const MaskRowKernels* kernels : UsableMaskRowKernels()) {
+            UseMaskRowKernels(kernels);
+            check();
+        }
     }
 
     std::mt19937 random{2027};
@@ -307,71 +323,77 @@ TEST_P(RenderReference, ClippedTilesAtEveryEdge) {
 }
 
 TEST_P(RenderReference, WordGlyphsBannersAndDigitsAtEveryAlpha) {
-    for (int alpha = 0; alpha <= 32; ++alpha) {
-        const auto colour = static_cast<uint16_t>(random());
-        const std::string a = " alpha " + std::to_string(alpha);
-        for (int index = 0; index < 8; ++index) {
-            // Anywhere on the screen, its corners included.
-            const int x = index == 0 ? 0 : index == 1 ? SCREEN_WIDTH - 48 : static_cast<int>(random() % 193);
-            const int y = index == 0 ? 0 : index == 1 ? SCREEN_HEIGHT - 24 : static_cast<int>(random() % 297);
+    WithEveryMaskRowVersion([&] {
+        for (int alpha = 0; alpha <= 32; ++alpha) {
+            const auto colour = static_cast<uint16_t>(random());
+            const std::string a = " alpha " + std::to_string(alpha);
+            for (int index = 0; index < 8; ++index) {
+                // Anywhere on the screen, its corners included.
+                const int x = index == 0 ? 0 : index == 1 ? SCREEN_WIDTH - 48 : static_cast<int>(random() % 193);
+                const int y = index == 0 ? 0 : index == 1 ? SCREEN_HEIGHT - 24 : static_cast<int>(random() % 297);
+                Compare(
+                    "word " + std::to_string(index) + a,
+                    [&](uint16_t* p) { DrawWordGlyph(x, y, index, colour, alpha, p); },
+                    [&](uint16_t* p) { RefDrawWordGlyph(art, x, y, index, colour, alpha, p); });
+            }
+            for (int index = 0; index < 3; ++index) {
+                const int x = static_cast<int>(random() % 145);
+                const int y = index == 2 ? SCREEN_HEIGHT - 28 : static_cast<int>(random() % 293);
+                Compare(
+                    "banner " + std::to_string(index) + a,
+                    [&](uint16_t* p) { DrawBanner(x, y, index, colour, alpha, p); },
+                    [&](uint16_t* p) { RefDrawBanner(art, x, y, index, colour, alpha, p); });
+            }
+            const char* text = alpha % 2 == 0 ? "0123456789" : "9x8 7-6";
             Compare(
-                "word " + std::to_string(index) + a,
-                [&](uint16_t* p) { DrawWordGlyph(x, y, index, colour, alpha, p); },
-                [&](uint16_t* p) { RefDrawWordGlyph(art, x, y, index, colour, alpha, p); });
+                std::string("digits ") + text + a,
+                [&](uint16_t* p) { DrawDigitString(2, 300, text, colour, alpha, p); },
+                [&](uint16_t* p) { RefDrawDigitString(art, 2, 300, text, colour, alpha, p); });
         }
-        for (int index = 0; index < 3; ++index) {
-            const int x = static_cast<int>(random() % 145);
-            const int y = index == 2 ? SCREEN_HEIGHT - 28 : static_cast<int>(random() % 293);
-            Compare(
-                "banner " + std::to_string(index) + a,
-                [&](uint16_t* p) { DrawBanner(x, y, index, colour, alpha, p); },
-                [&](uint16_t* p) { RefDrawBanner(art, x, y, index, colour, alpha, p); });
-        }
-        const char* text = alpha % 2 == 0 ? "0123456789" : "9x8 7-6";
-        Compare(
-            std::string("digits ") + text + a,
-            [&](uint16_t* p) { DrawDigitString(2, 300, text, colour, alpha, p); },
-            [&](uint16_t* p) { RefDrawDigitString(art, 2, 300, text, colour, alpha, p); });
-    }
+    });
 }
 
 TEST_P(RenderReference, LabelsOverlappingOneAnother) {
-    // Neighbouring labels blend over what the one before drew, as a frame
-    // full of labels does.
-    Compare(
-        "63 words and a banner",
-        [&](uint16_t* p) {
-            for (int i = 0; i < 63; ++i) {
-                const int col = i % 8, row = (i / 8) % 8;
-                DrawWordGlyph(col != 0 ? 24 * col - 8 : 8, 32 * row + 12, i % 8, 0xF904, 31 - i / 3, p);
-            }
-            DrawBanner(56, 96, 0, 0xA51F, 31, p);
-        },
-        [&](uint16_t* p) {
-            for (int i = 0; i < 63; ++i) {
-                const int col = i % 8, row = (i / 8) % 8;
-                RefDrawWordGlyph(art, col != 0 ? 24 * col - 8 : 8, 32 * row + 12, i % 8, 0xF904,
-                                 31 - i / 3, p);
-            }
-            RefDrawBanner(art, 56, 96, 0, 0xA51F, 31, p);
-        });
+    WithEveryMaskRowVersion([&] {
+        // Neighbouring labels blend over what the one before drew, as a frame
+        // full of labels does.
+        Compare(
+            "63 words and a banner",
+            [&](uint16_t* p) {
+                for (int i = 0; i < 63; ++i) {
+                    const int col = i % 8, row = (i / 8) % 8;
+                    DrawWordGlyph(col != 0 ? 24 * col - 8 : 8, 32 * row + 12, i % 8, 0xF904, 31 - i / 3, p);
+                }
+                DrawBanner(56, 96, 0, 0xA51F, 31, p);
+            },
+            [&](uint16_t* p) {
+                for (int i = 0; i < 63; ++i) {
+                    const int col = i % 8, row = (i / 8) % 8;
+                    RefDrawWordGlyph(art, col != 0 ? 24 * col - 8 : 8, 32 * row + 12, i % 8, 0xF904,
+                                     31 - i / 3, p);
+                }
+                RefDrawBanner(art, 56, 96, 0, 0xA51F, 31, p);
+            });
+    });
 }
 
 TEST_P(RenderReference, MasksOfEveryWidthAtEveryAlpha) {
-    for (int alpha = 0; alpha <= 32; ++alpha) {
-        for (int width : {1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 33, 91, 132, 240}) {
-            const int height = 1 + static_cast<int>(random() % 17);
-            const std::vector<uint8_t> mask = RandomMasks(random, 1, width, height);
-            const int x = static_cast<int>(random() % static_cast<unsigned>(SCREEN_WIDTH - width + 1));
-            const int y = static_cast<int>(random() % static_cast<unsigned>(SCREEN_HEIGHT - height + 1));
-            const auto colour = static_cast<uint16_t>(random());
-            Compare(
-                "mask " + std::to_string(width) + " x " + std::to_string(height) + " alpha " +
-                    std::to_string(alpha),
-                [&](uint16_t* p) { DrawMask(x, y, width, height, colour, alpha, p, mask.data()); },
-                [&](uint16_t* p) { RefDrawMask(x, y, width, height, colour, alpha, p, mask.data()); });
+    WithEveryMaskRowVersion([&] {
+        for (int alpha = 0; alpha <= 32; ++alpha) {
+            for (int width : {1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 33, 91, 132, 240}) {
+                const int height = 1 + static_cast<int>(random() % 17);
+                const std::vector<uint8_t> mask = RandomMasks(random, 1, width, height);
+                const int x = static_cast<int>(random() % static_cast<unsigned>(SCREEN_WIDTH - width + 1));
+                const int y = static_cast<int>(random() % static_cast<unsigned>(SCREEN_HEIGHT - height + 1));
+                const auto colour = static_cast<uint16_t>(random());
+                Compare(
+                    "mask " + std::to_string(width) + " x " + std::to_string(height) + " alpha " +
+                        std::to_string(alpha),
+                    [&](uint16_t* p) { DrawMask(x, y, width, height, colour, alpha, p, mask.data()); },
+                    [&](uint16_t* p) { RefDrawMask(x, y, width, height, colour, alpha, p, mask.data()); });
+            }
         }
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Art, RenderReference,
