@@ -8,6 +8,7 @@
 // ABI that aligns the stack for them (Windows' does not, for AVX).
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
 #define TINDARA_WIDE_MASK_ROWS 1
+#include <immintrin.h>
 #else
 #define TINDARA_WIDE_MASK_ROWS 0
 #endif
@@ -105,8 +106,82 @@ TINDARA_MASK_ROW_KERNELS(kPortable, "portable")
 
 #if TINDARA_WIDE_MASK_ROWS
 TINDARA_MASK_ROW_KERNELS(kAvx2, "AVX2", [[gnu::target("avx2")]])
-TINDARA_MASK_ROW_KERNELS(kAvx512, "AVX-512",
-                         [[gnu::target("avx512f,avx512bw,avx512vl,prefer-vector-width=512")]])
+
+// The shadowed rows once more, written out with AVX-512's mask registers:
+// 16 pixels a step, only the steps of a row's span, and a store of only the
+// drawn pixels, which the compiler's own vector code of the loops above
+// cannot express (it blends with a select and stores every pixel). The same
+// arithmetic as BlendTerm, lane by lane.
+#define TINDARA_AVX512 [[gnu::target("avx512f,avx512bw,avx512vl")]]
+
+template <int W, int H>
+TINDARA_AVX512 inline void ShadowedRowsAvx512(const uint8_t* mask, const MaskRowSpan* spans,
+                                              uint16_t* dst, const ShadowedBlend& b) {
+    static_assert(W % 16 == 0, "a step reads 16 cells, which must lie in the row");
+    const __m256i keep = _mm256_set1_epi16(static_cast<short>(b.keep));
+    const __m256i inkRed = _mm256_set1_epi16(static_cast<short>(b.ink.red));
+    const __m256i inkGreen = _mm256_set1_epi16(static_cast<short>(b.ink.green));
+    const __m256i inkBlue = _mm256_set1_epi16(static_cast<short>(b.ink.blue));
+    const __m256i shadowRed = _mm256_set1_epi16(static_cast<short>(b.shadow.red));
+    const __m256i shadowGreen = _mm256_set1_epi16(static_cast<short>(b.shadow.green));
+    const __m256i shadowBlue = _mm256_set1_epi16(static_cast<short>(b.shadow.blue));
+    const __m256i low6 = _mm256_set1_epi16(63);
+    const __m256i low5 = _mm256_set1_epi16(31);
+    const __m256i redBits = _mm256_set1_epi16(static_cast<short>(0xF800));
+    const __m256i greenBits = _mm256_set1_epi16(0x07E0);
+    const __m256i inkCell = _mm256_set1_epi16(kInk);
+    const __m256i shadowCell = _mm256_set1_epi16(kShadow);
+    for (int r = 0; r < H; ++r) {
+        const int end = spans[r].end;
+        const uint8_t* cells = mask + r * W;
+        uint16_t* row = dst + r * SCREEN_WIDTH;
+        for (int c = spans[r].first & ~15; c < end; c += 16) {
+            const __m256i cell =
+                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + c)));
+            const __mmask16 ink = _mm256_cmpeq_epi16_mask(cell, inkCell);
+            const __mmask16 drawn = ink | _mm256_cmpeq_epi16_mask(cell, shadowCell);
+            if (drawn == 0) {
+                continue;
+            }
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + c));
+            const __m256i red = _mm256_mask_blend_epi16(ink, shadowRed, inkRed);
+            const __m256i green = _mm256_mask_blend_epi16(ink, shadowGreen, inkGreen);
+            const __m256i blue = _mm256_mask_blend_epi16(ink, shadowBlue, inkBlue);
+            const __m256i r5 = _mm256_and_si256(
+                _mm256_slli_epi16(
+                    _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(p, 11), keep), red), 6),
+                redBits);
+            const __m256i g6 = _mm256_and_si256(
+                _mm256_add_epi16(
+                    _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi16(p, 5), low6), keep),
+                    green),
+                greenBits);
+            const __m256i b5 = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(p, low5), keep), blue), 5);
+            // 0xFE: r5 | g6 | b5.
+            _mm256_mask_storeu_epi16(row + c, drawn, _mm256_ternarylogic_epi32(r5, g6, b5, 0xFE));
+        }
+    }
+}
+
+TINDARA_AVX512 void Avx512Words(const uint8_t* mask, const MaskRowSpan* spans, uint16_t* dst,
+                                const ShadowedBlend& blend) {
+    ShadowedRowsAvx512<WORD_GLYPH_WIDTH, WORD_GLYPH_HEIGHT>(mask, spans, dst, blend);
+}
+TINDARA_AVX512 void Avx512Digits(const uint8_t* mask, const MaskRowSpan* spans, uint16_t* dst,
+                                 const ShadowedBlend& blend) {
+    ShadowedRowsAvx512<DIGIT_GLYPH_SIZE, DIGIT_GLYPH_SIZE>(mask, spans, dst, blend);
+}
+TINDARA_AVX512 void Avx512Banners(const uint8_t* mask, const MaskRowSpan* spans, uint16_t* dst,
+                                  const ShadowedBlend& blend) {
+    ShadowedRowsAvx512<BANNER_WIDTH, BANNER_HEIGHT>(mask, spans, dst, blend);
+}
+TINDARA_AVX512 void Avx512Ink(const uint8_t* mask, int width, int height, uint16_t* dst,
+                              uint16_t keep, BlendTerms ink) {
+    InkRows(mask, width, height, dst, keep, ink);
+}
+constexpr MaskRowKernels kAvx512Kernels{"AVX-512", Avx512Words, Avx512Digits, Avx512Banners,
+                                        Avx512Ink};
 #endif
 
 std::span<const MaskRowKernels* const> Usable() {

@@ -312,7 +312,8 @@ TEST_P(RenderReference, ClippedTilesAtEveryEdge) {
         places.push_back({static_cast<int>(random() % 300) - 30, static_cast<int>(random() % 380) - 30});
     }
     int tile = 0;
-    for (const auto& [x, y] : places) {
+    for (const std::array<int, 2>& place : places) {
+        const int x = place[0], y = place[1];
         tile = (tile + 13) % TILE_COUNT;
         Compare(
             "tile " + std::to_string(tile) + " clipped at (" + std::to_string(x) + ", " +
