@@ -11,6 +11,7 @@
 #include "bench/bench_host.h"
 #include "render/draw.h"
 #include "render/font.h"
+#include "render/mask_rows.h"
 #include "render/screen.h"
 
 namespace {
@@ -131,6 +132,8 @@ BENCHMARK(BM_FloorMemcpyBoardBytes);
 
 int main(int argc, char** argv) {
     benchmark::AddCustomContext("tindara_build_type", TINDARA_BENCH_BUILD_TYPE);
+    BenchFrameBuffer();  // chooses the mask loops the primitives use
+    benchmark::AddCustomContext("mask rows", maskRowKernels->name);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
