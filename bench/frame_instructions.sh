@@ -55,12 +55,12 @@ count() {
     out="$PROFILES/callgrind.$1"
   fi
   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='RunFrames*' \
-    --callgrind-out-file="$out" "$run" "$1" "$frames" 2>&1 >/dev/null |
+    --callgrind-out-file="$out" "$run" "$1" "$frames" 2>&1 >/dev/null | tee "$work/counted" |
     awk -v n="$frames" '/Collected :/ { printf "%.0f\n", $NF / n }'
 }
 
-# The version of the mask loops the run used (render/mask_rows.h).
-sed -n 's/^mask rows: */mask rows: /p' "$work/context"
+# The version of the mask loops the timed run used (render/mask_rows.h).
+sed -n 's/^mask rows: */mask rows timed: /p' "$work/context"
 printf '%-12s %12s %9s %14s   %s\n' kind "ns/frame" "x floor" "instr/frame" "goals"
 while read -r name time ratio; do
   instructions=$(count "$name")
@@ -73,3 +73,6 @@ while read -r name time ratio; do
   fi
   printf '%-12s %12s %9s %14s   %s\n' "$name" "$time" "$ratio" "$instructions" "$goals"
 done <"$work/table"
+# valgrind offers the program a processor of its own (no AVX-512), so the
+# counts may come from another version of the mask loops than the times.
+sed -n 's/^mask rows: */mask rows counted: /p' "$work/counted"
