@@ -35,6 +35,8 @@ struct MaskRowSpan {
     uint8_t first;
     uint8_t end;
 };
+static_assert(WORD_GLYPH_WIDTH <= 255 && DIGIT_GLYPH_SIZE <= 255 && BANNER_WIDTH <= 255,
+              "a span's columns are bytes");
 extern const std::array<MaskRowSpan, 8 * WORD_GLYPH_HEIGHT> wordGlyphSpans;
 extern const std::array<MaskRowSpan, 10 * DIGIT_GLYPH_SIZE> digitGlyphSpans;
 extern const std::array<MaskRowSpan, 3 * BANNER_HEIGHT> bannerGlyphSpans;

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "bench/frame_states.h"
-#include "render/mask_rows.h"
 #include "render/framebuffer.h"
+#include "render/mask_rows.h"
 #include "render/screen.h"
 #include "tools/png/png_write.h"
 

@@ -14,8 +14,8 @@ FrameBuffer* currentFrameBuffer = nullptr;
 MaskPlaces maskPlaces{};
 
 ArtPlaces EmbeddedArtPlaces() {
-    return ArtPlaces{tileSheet.data(),      wordGlyphs.data(),      digitGlyphs.data(),
-                     bannerGlyphs.data(),   wordGlyphSpans.data(),  digitGlyphSpans.data(),
+    return ArtPlaces{tileSheet.data(),       wordGlyphs.data(),     digitGlyphs.data(),
+                     bannerGlyphs.data(),    wordGlyphSpans.data(), digitGlyphSpans.data(),
                      bannerGlyphSpans.data()};
 }
 

@@ -83,24 +83,24 @@ template <int W, int H>
 
 // One version: the loops above compiled with the given target attributes.
 #define TINDARA_MASK_ROW_KERNELS(prefix, name, ...)                                                \
-    __VA_ARGS__ void prefix##Words(const uint8_t* mask, const MaskRowSpan* spans, uint16_t* dst,  \
-                                   const ShadowedBlend& blend) {                                  \
+    __VA_ARGS__ void prefix##Words(const uint8_t* mask, const MaskRowSpan* spans, uint16_t* dst,   \
+                                   const ShadowedBlend& blend) {                                   \
         ShadowedRows<WORD_GLYPH_WIDTH, WORD_GLYPH_HEIGHT>(mask, spans, dst, blend);                \
     }                                                                                              \
-    __VA_ARGS__ void prefix##Digits(const uint8_t* mask, const MaskRowSpan* spans, uint16_t* dst, \
-                                    const ShadowedBlend& blend) {                                 \
+    __VA_ARGS__ void prefix##Digits(const uint8_t* mask, const MaskRowSpan* spans, uint16_t* dst,  \
+                                    const ShadowedBlend& blend) {                                  \
         ShadowedRows<DIGIT_GLYPH_SIZE, DIGIT_GLYPH_SIZE>(mask, spans, dst, blend);                 \
     }                                                                                              \
-    __VA_ARGS__ void prefix##Banners(const uint8_t* mask, const MaskRowSpan* spans,               \
-                                     uint16_t* dst, const ShadowedBlend& blend) {                 \
+    __VA_ARGS__ void prefix##Banners(const uint8_t* mask, const MaskRowSpan* spans, uint16_t* dst, \
+                                     const ShadowedBlend& blend) {                                 \
         ShadowedRows<BANNER_WIDTH, BANNER_HEIGHT>(mask, spans, dst, blend);                        \
     }                                                                                              \
-    __VA_ARGS__ void prefix##Ink(const uint8_t* mask, int width, int height, uint16_t* dst,       \
-                                 uint16_t keep, BlendTerms ink) {                                 \
+    __VA_ARGS__ void prefix##Ink(const uint8_t* mask, int width, int height, uint16_t* dst,        \
+                                 uint16_t keep, BlendTerms ink) {                                  \
         InkRows(mask, width, height, dst, keep, ink);                                              \
     }                                                                                              \
-    constexpr MaskRowKernels prefix##Kernels{name, prefix##Words, prefix##Digits,                  \
-                                             prefix##Banners, prefix##Ink};
+    constexpr MaskRowKernels prefix##Kernels{name, prefix##Words, prefix##Digits, prefix##Banners, \
+                                             prefix##Ink};
 
 TINDARA_MASK_ROW_KERNELS(kPortable, "portable")
 

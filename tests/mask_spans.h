@@ -11,7 +11,8 @@
 // or shadow (0) cell, or {0, 0} for a row without any.
 inline std::vector<MaskRowSpan> MaskSpansOf(const uint8_t* cells, size_t count, int width) {
     std::vector<MaskRowSpan> spans;
-    for (size_t row = 0; row + static_cast<size_t>(width) <= count; row += static_cast<size_t>(width)) {
+    for (size_t row = 0; row + static_cast<size_t>(width) <= count;
+         row += static_cast<size_t>(width)) {
         MaskRowSpan span{0, 0};
         bool any = false;
         for (int x = 0; x < width; ++x) {

@@ -120,8 +120,9 @@ class RenderDrawTest : public ::testing::Test {
         Record(digits, digitSpans);
     }
     void Record(const std::vector<uint8_t>& digitMasks, const std::vector<MaskRowSpan>& spans) {
-        RecordArtPlaces(&fb, ArtPlaces{sheet.data(), words.data(), digitMasks.data(), banners.data(),
-                                       wordSpans.data(), spans.data(), bannerSpans.data()});
+        RecordArtPlaces(&fb,
+                        ArtPlaces{sheet.data(), words.data(), digitMasks.data(), banners.data(),
+                                  wordSpans.data(), spans.data(), bannerSpans.data()});
     }
     void TearDown() override { DestroyFrameBuffer(&fb); }
 

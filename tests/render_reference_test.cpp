@@ -81,8 +81,8 @@ void RefDrawTileClipped(const Art& art, int tile, int x, int y, uint16_t* pixels
     }
 }
 
-void RefBlendShadowed(const uint8_t* mask, int width, int height, uint16_t colour,
-                      uint16_t shadow, int alpha, uint16_t* dst) {
+void RefBlendShadowed(const uint8_t* mask, int width, int height, uint16_t colour, uint16_t shadow,
+                      int alpha, uint16_t* dst) {
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
             uint16_t& p = dst[r * SCREEN_WIDTH + c];
@@ -165,8 +165,10 @@ std::vector<uint8_t> RandomMasks(std::mt19937& random, int count, int width, int
     const uint8_t values[] = {255, 0, 100, 1, 254, 128, 135};
     for (int row = 0; row < count * height; ++row) {
         const int mode = static_cast<int>(random() % 6);
-        const int first = mode == 0 ? width : static_cast<int>(random() % static_cast<unsigned>(width));
-        const int end = first + static_cast<int>(random() % static_cast<unsigned>(width - first + 1));
+        const int first =
+            mode == 0 ? width : static_cast<int>(random() % static_cast<unsigned>(width));
+        const int end =
+            first + static_cast<int>(random() % static_cast<unsigned>(width - first + 1));
         for (int x = 0; x < width; ++x) {
             const bool inside = x >= first && x < end;
             masks[static_cast<size_t>(row * width + x)] =
@@ -197,7 +199,7 @@ struct ArtCase {
 void PrintTo(const ArtCase& art, std::ostream* out) { *out << art.name; }
 
 class RenderReference : public ::testing::TestWithParam<ArtCase> {
-  protected:
+protected:
     void SetUp() override {
         FakeHostReset();
         ASSERT_EQ(CreateFrameBuffer(&window, &fb), 1);
@@ -229,7 +231,8 @@ class RenderReference : public ::testing::TestWithParam<ArtCase> {
         Screen want = got;
         draw(got.data());
         reference(want.data());
-        ExpectSame(got, want, std::string(GetParam().name) + ", " + maskRowKernels->name + ", " + what);
+        ExpectSame(got, want,
+                   std::string(GetParam().name) + ", " + maskRowKernels->name + ", " + what);
     }
 
     // Runs check once with each version of the mask loops the processor can
@@ -309,7 +312,8 @@ TEST_P(RenderReference, ClippedTilesAtEveryEdge) {
         places.push_back(far);
     }
     for (int i = 0; i < 200; ++i) {
-        places.push_back({static_cast<int>(random() % 300) - 30, static_cast<int>(random() % 380) - 30});
+        places.push_back(
+            {static_cast<int>(random() % 300) - 30, static_cast<int>(random() % 380) - 30});
     }
     int tile = 0;
     for (const std::array<int, 2>& place : places) {
@@ -330,8 +334,12 @@ TEST_P(RenderReference, WordGlyphsBannersAndDigitsAtEveryAlpha) {
             const std::string a = " alpha " + std::to_string(alpha);
             for (int index = 0; index < 8; ++index) {
                 // Anywhere on the screen, its corners included.
-                const int x = index == 0 ? 0 : index == 1 ? SCREEN_WIDTH - 48 : static_cast<int>(random() % 193);
-                const int y = index == 0 ? 0 : index == 1 ? SCREEN_HEIGHT - 24 : static_cast<int>(random() % 297);
+                const int x = index == 0   ? 0
+                              : index == 1 ? SCREEN_WIDTH - 48
+                                           : static_cast<int>(random() % 193);
+                const int y = index == 0   ? 0
+                              : index == 1 ? SCREEN_HEIGHT - 24
+                                           : static_cast<int>(random() % 297);
                 Compare(
                     "word " + std::to_string(index) + a,
                     [&](uint16_t* p) { DrawWordGlyph(x, y, index, colour, alpha, p); },
@@ -363,7 +371,8 @@ TEST_P(RenderReference, LabelsOverlappingOneAnother) {
             [&](uint16_t* p) {
                 for (int i = 0; i < 63; ++i) {
                     const int col = i % 8, row = (i / 8) % 8;
-                    DrawWordGlyph(col != 0 ? 24 * col - 8 : 8, 32 * row + 12, i % 8, 0xF904, 31 - i / 3, p);
+                    DrawWordGlyph(col != 0 ? 24 * col - 8 : 8, 32 * row + 12, i % 8, 0xF904,
+                                  31 - i / 3, p);
                 }
                 DrawBanner(56, 96, 0, 0xA51F, 31, p);
             },
@@ -384,14 +393,20 @@ TEST_P(RenderReference, MasksOfEveryWidthAtEveryAlpha) {
             for (int width : {1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 33, 91, 132, 240}) {
                 const int height = 1 + static_cast<int>(random() % 17);
                 const std::vector<uint8_t> mask = RandomMasks(random, 1, width, height);
-                const int x = static_cast<int>(random() % static_cast<unsigned>(SCREEN_WIDTH - width + 1));
-                const int y = static_cast<int>(random() % static_cast<unsigned>(SCREEN_HEIGHT - height + 1));
+                const int x =
+                    static_cast<int>(random() % static_cast<unsigned>(SCREEN_WIDTH - width + 1));
+                const int y =
+                    static_cast<int>(random() % static_cast<unsigned>(SCREEN_HEIGHT - height + 1));
                 const auto colour = static_cast<uint16_t>(random());
                 Compare(
                     "mask " + std::to_string(width) + " x " + std::to_string(height) + " alpha " +
                         std::to_string(alpha),
-                    [&](uint16_t* p) { DrawMask(x, y, width, height, colour, alpha, p, mask.data()); },
-                    [&](uint16_t* p) { RefDrawMask(x, y, width, height, colour, alpha, p, mask.data()); });
+                    [&](uint16_t* p) {
+                        DrawMask(x, y, width, height, colour, alpha, p, mask.data());
+                    },
+                    [&](uint16_t* p) {
+                        RefDrawMask(x, y, width, height, colour, alpha, p, mask.data());
+                    });
             }
         }
     });
@@ -415,8 +430,10 @@ TEST(MaskSpans, TheConverterDerivesTheSpansOfTheGamesMasks) {
     };
     const Family families[] = {
         {"words", wordGlyphs.data(), wordGlyphs.size(), WORD_GLYPH_WIDTH, wordGlyphSpans.data()},
-        {"digits", digitGlyphs.data(), digitGlyphs.size(), DIGIT_GLYPH_SIZE, digitGlyphSpans.data()},
-        {"banners", bannerGlyphs.data(), bannerGlyphs.size(), BANNER_WIDTH, bannerGlyphSpans.data()},
+        {"digits", digitGlyphs.data(), digitGlyphs.size(), DIGIT_GLYPH_SIZE,
+         digitGlyphSpans.data()},
+        {"banners", bannerGlyphs.data(), bannerGlyphs.size(), BANNER_WIDTH,
+         bannerGlyphSpans.data()},
     };
     for (const Family& family : families) {
         const std::vector<MaskRowSpan> want = MaskSpansOf(family.cells, family.count, family.width);

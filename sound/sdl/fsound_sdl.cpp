@@ -153,7 +153,8 @@ uint64_t MixNow() {
 // drivers want a power of two). Its length costs no timing: plays and ends
 // follow the mix clock, not the blocks.
 uint16_t BufferFrames(int32_t rate, int32_t milliseconds) {
-    const uint64_t wanted = static_cast<uint64_t>(rate) * static_cast<uint64_t>(milliseconds) / 1000;
+    const uint64_t wanted =
+        static_cast<uint64_t>(rate) * static_cast<uint64_t>(milliseconds) / 1000;
     uint32_t frames = kMinBufferFrames;
     while (frames < kMaxBufferFrames && wanted > frames + frames / 2) {
         frames *= 2;

@@ -52,7 +52,8 @@ bool ReadMask(const std::string& path, int width, int height,
 
 std::vector<uint8_t> MaskRowSpans(const std::vector<uint8_t>& cells, int width) {
     std::vector<uint8_t> spans;
-    for (size_t row = 0; row + static_cast<size_t>(width) <= cells.size(); row += static_cast<size_t>(width)) {
+    for (size_t row = 0; row + static_cast<size_t>(width) <= cells.size();
+         row += static_cast<size_t>(width)) {
         int first = -1;
         int end = 0;
         for (int x = 0; x < width; ++x) {
