@@ -23,19 +23,23 @@
 // - FSOUND_Init while running returns 1 and changes nothing; its flags are
 //   ignored (there is no window focus to follow). It takes 8000..192000 Hz and
 //   1..64 channels. FSOUND_SetBufferSize takes 1..1000 ms, before FSOUND_Init
-//   only; the device's block is the power of two of frames nearest to it, but
-//   no longer than 8 ms (below).
+//   only; the device's block is the power of two of frames nearest to it (the
+//   game's 50 ms give 2048 frames at 44100 Hz, 46 ms).
 // - Stop and close return 1 for a live handle, 0 otherwise.
 // - FSOUND_Init tries the real device on each call and fails while it cannot
 //   be had, so that the caller's retries each try it; only the tenth failure
 //   in a row falls back to SDL's silent driver. A silent or lost output is
 //   reopened by SoundKeepOutput, with the sounds where they would have been.
 //
-// The device's block is kept short, at most half a game frame, and the mixer
-// keeps time in output frames: a play starts, and a sound reports its end, at
-// the output frame that corresponds to the moment of the call, one block after
+// The mixer keeps time in output frames, and the mix clock (MixNow) reads
+// that time for any moment from the last block handed to the device and the
+// time gone by since: a play starts, and a sound reports its end, at the
+// output frame that corresponds to the moment of the call, one block after
 // the block being heard. So a sound that the game restarts in the frame after
-// it ended follows it within one frame, wherever the blocks fall.
+// it ended follows it within one frame, however long the blocks are and
+// wherever they fall, and the device's thread wakes only once a block (about
+// 22 times a second at the game's buffer size, where 8 ms blocks woke it 125
+// times or more).
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -60,7 +64,6 @@ constexpr int32_t kDefaultBufferMs = 50;
 constexpr int32_t kMaxBufferMs = 1000;
 constexpr uint32_t kMinBufferFrames = 64;
 constexpr uint32_t kMaxBufferFrames = 16384;
-constexpr int32_t kMaxBlockMs = 8;  // half a frame of the game's 16 ms timer
 // Failed tries of the real device in a row before the silent driver: as many
 // as the game's start-up makes.
 constexpr int kDeviceTries = 10;
@@ -146,17 +149,14 @@ uint64_t MixNow() {
                                                   std::min<uint64_t>(frames, lib.blockFrames - 1));
 }
 
-// The power of two nearest to the requested buffer length, but no longer than
-// kMaxBlockMs: SDL and most drivers want a power of two, and a short block
-// lets a play that follows the end of a sound start on time.
+// The power of two nearest to the requested buffer length (SDL and most
+// drivers want a power of two). Its length costs no timing: plays and ends
+// follow the mix clock, not the blocks.
 uint16_t BufferFrames(int32_t rate, int32_t milliseconds) {
-    const auto framesIn = [rate](int32_t ms) {
-        return static_cast<uint64_t>(rate) * static_cast<uint64_t>(ms) / 1000;
-    };
-    const uint64_t wanted = framesIn(milliseconds);
-    const uint64_t longest = framesIn(kMaxBlockMs);
+    const uint64_t wanted =
+        static_cast<uint64_t>(rate) * static_cast<uint64_t>(milliseconds) / 1000;
     uint32_t frames = kMinBufferFrames;
-    while (frames < kMaxBufferFrames && wanted > frames + frames / 2 && frames * 2 <= longest) {
+    while (frames < kMaxBufferFrames && wanted > frames + frames / 2) {
         frames *= 2;
     }
     return static_cast<uint16_t>(frames);

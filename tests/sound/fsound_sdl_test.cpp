@@ -336,6 +336,27 @@ TEST_F(FsoundDisk, ASoundRestartedWhenItEndsFollowsWithinAFrame) {
     }
 }
 
+// The device takes blocks of the buffer the game asks for (50 ms: 2048
+// frames at 44100 Hz, the nearest power of two), not shorter ones, so its
+// thread wakes once a block; the disk driver writes one whole block a
+// callback, so the file only ever grows by whole blocks.
+TEST_F(FsoundDisk, TheDeviceTakesBlocksOfTheRequestedBuffer) {
+    DiskSession session;
+    ASSERT_TRUE(session.started());
+    constexpr size_t kBlockBytes = 2048 * 4;
+    std::vector<size_t> sizes;
+    ASSERT_TRUE(WaitFor([&] {
+        const size_t bytes = session.FileBytes();
+        if (sizes.empty() || sizes.back() != bytes) {
+            sizes.push_back(bytes);
+        }
+        return bytes >= 4 * kBlockBytes;
+    }));
+    for (size_t bytes : sizes) {
+        EXPECT_EQ(bytes % kBlockBytes, 0u) << "the file grew to " << bytes << " bytes";
+    }
+}
+
 TEST_F(FsoundDisk, VolumeScalesTheOutputAndStaysForTheNextPlay) {
     const std::vector<uint8_t> file = Pcm8File(11025, 1, ChirpSamples(1100, 100));
     const Samples loud = PlayedAlone(file);
