@@ -144,6 +144,8 @@ HostWindow KeyTarget() {
     return modal != nullptr ? modal : mainWindow;
 }
 
+void PostClose();
+
 void KeyDown(const SDL_KeyboardEvent& key) {
     const SDL_Keycode code = key.keysym.sym;
     const uint16_t mod = key.keysym.mod;
@@ -154,6 +156,10 @@ void KeyDown(const SDL_KeyboardEvent& key) {
         return;
     }
     const HostWindow target = KeyTarget();
+    if (target == mainWindow && key.repeat == 0 && IsCloseAccelerator(code, mod)) {
+        PostClose();
+        return;
+    }
     if (target != nullptr) {
         PostMessage(target, MSG_KEY_DOWN, static_cast<uintptr_t>(static_cast<uint32_t>(code)),
                     static_cast<intptr_t>(mod) | (key.repeat != 0 ? KEY_REPEAT_FLAG : 0));

@@ -323,22 +323,36 @@ intptr_t MainWindowProc(HostWindow window, uint32_t kind, uintptr_t wParam, intp
     }
 }
 
-bool TranslateAccelerator(HostWindow window, const Message& message) {
-    if (message.kind != MSG_KEY_DOWN || message.window != window || (message.lParam & KEY_REPEAT_FLAG) != 0) {
-        return false;
-    }
-    const auto key = static_cast<SDL_Keycode>(message.wParam);
-    const auto mod = static_cast<uint16_t>(message.lParam & 0xFFFF);
+namespace {
+
+// The command of the key table for this key and its modifiers; 0 for none.
+uint32_t AcceleratorCommand(int32_t key, uint16_t mod) {
     const bool control = (mod & KMOD_CTRL) != 0;
     const bool other = (mod & (KMOD_ALT | KMOD_GUI)) != 0;
     for (const Accelerator& accelerator : kAccelerators) {
         if (accelerator.key == key && accelerator.control == control && !other) {
-            SendMessage(window, MSG_COMMAND, accelerator.command, 0);
-            return true;
+            return accelerator.command;
         }
     }
-    return false;
+    return 0;
 }
+
+}  // namespace
+
+bool TranslateAccelerator(HostWindow window, const Message& message) {
+    if (message.kind != MSG_KEY_DOWN || message.window != window || (message.lParam & KEY_REPEAT_FLAG) != 0) {
+        return false;
+    }
+    const uint32_t command = AcceleratorCommand(static_cast<int32_t>(message.wParam),
+                                                static_cast<uint16_t>(message.lParam & 0xFFFF));
+    if (command == 0) {
+        return false;
+    }
+    SendMessage(window, MSG_COMMAND, command, 0);
+    return true;
+}
+
+bool IsCloseAccelerator(int32_t key, uint16_t mod) { return AcceleratorCommand(key, mod) == IDOK; }
 
 int StartExitCode() { return app.exitCode; }
 

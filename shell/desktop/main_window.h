@@ -47,6 +47,9 @@ intptr_t MainWindowProc(HostWindow window, uint32_t kind, uintptr_t wParam, intp
 // The key table: Ctrl+A About, Ctrl+Q close (IDOK), F2 New, M sound. A key
 // message of `window` that matches becomes its MSG_COMMAND; true then.
 bool TranslateAccelerator(HostWindow window, const Message& message);
+// Whether the key table makes this key a close (Ctrl+Q): the input turns it
+// into the close as it comes in, so that a full queue cannot lose it.
+bool IsCloseAccelerator(int32_t key, uint16_t mod);
 
 // The whole run: CreateMainWindow, the message loop, GameShutdown. Returns
 // the exit code.

@@ -2,6 +2,7 @@
 // score they save, a start that fails, the about box, and the input record.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "shell/desktop/about_box.h"
 #include "shell/desktop/desktop_host.h"
 #include "shell/desktop/display.h"
+#include "shell/desktop/input.h"
 #include "shell/desktop/main_window.h"
 #include "shell/desktop/soft_key_bar.h"
 #include "shell/game.h"
@@ -209,6 +211,71 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"QuitSignal", [](DesktopTest& t) { static_cast<Ending&>(t).PushQuit(); }, true},
         EndCase{"Exit", [](DesktopTest& t) { static_cast<Ending&>(t).ClickSoftKey(2); }, false}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+// A close that comes behind more input than the queue holds (the program was
+// stopped while keys piled up, then told to end) still ends the program.
+struct BurstCase {
+    const char* name;
+    std::function<void(DesktopTest&)> close;
+};
+
+void PrintTo(const BurstCase& c, std::ostream* os) { *os << c.name; }
+
+class CloseBehindABurst : public DesktopTest, public ::testing::WithParamInterface<BurstCase> {
+public:
+    using DesktopTest::PushKey;
+    using DesktopTest::PushQuit;
+    using DesktopTest::PushWindowEvent;
+};
+
+TEST_P(CloseBehindABurst, IsNeverDropped) {
+    Start();
+    ClickSoftKey(0);
+    Pump();
+    game.highScore = 4321;
+    // A press held on the board, and the keys of a stopped program's queue,
+    // more than the queue takes.
+    PushMouseButton(true, 52, 70);
+    Pump();
+    ASSERT_EQ(game.penDown, 1);
+    for (int i = 0; i < 600; ++i) {
+        PostMessage(mainWindow, MSG_KEY_DOWN, SDLK_x, 0);
+    }
+    GetParam().close(*this);
+    EXPECT_TRUE(Pump()) << "the close was lost";
+    Finish();
+    const std::vector<uint8_t> bytes = ReadFile(BestScorePath());
+    ASSERT_EQ(bytes.size(), 8u);
+    EXPECT_EQ(LittleEndian(bytes, 0), 4321u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, CloseBehindABurst,
+    ::testing::Values(
+        BurstCase{"CtrlQ",
+                  [](DesktopTest& t) { static_cast<CloseBehindABurst&>(t).PushKey(SDLK_q, KMOD_LCTRL); }},
+        BurstCase{"CloseButton",
+                  [](DesktopTest& t) {
+                      static_cast<CloseBehindABurst&>(t).PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+                  }},
+        BurstCase{"TermOrIntSignal", [](DesktopTest& t) { static_cast<CloseBehindABurst&>(t).PushQuit(); }},
+        BurstCase{"HangUpSignal",
+                  [](DesktopTest&) {
+                      InstallHangUpHandler();
+                      raise(SIGHUP);
+                  }}),
+    [](const ::testing::TestParamInfo<BurstCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Commands, ACloseAfterACloseIsOneClose) {
+    // Closes merge: the queue does not fill up with them, and other input
+    // still finds room after a storm of them.
+    Start();
+    for (int i = 0; i < 1000; ++i) {
+        PostMessage(mainWindow, MSG_COMMAND, IDOK, 0);
+    }
+    EXPECT_TRUE(PostMessage(mainWindow, MSG_KEY_DOWN, SDLK_x, 0));
+    EXPECT_TRUE(Pump());
+}
 
 TEST_F(Commands, CloseDeactivatesTheWindowFirst) {
     Start();

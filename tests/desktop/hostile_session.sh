@@ -6,6 +6,9 @@
 #                    with a word on stderr
 #   large_fullscreen --fullscreen with such a scale fits the display too
 #   no_display       no DISPLAY: "tindara: no display", exit non-zero, no lock
+#   close_after_burst
+#                    stopped, then 600 key presses and SIGTERM: once it goes
+#                    on it closes, with the best score saved
 #
 #   hostile_session.sh TINDARA_BINARY CASE
 #
@@ -83,6 +86,19 @@ no_display)
     grep -q "tindara: no display" "$work/app.log" || fail "did not say \"tindara: no display\""
     [ ! -e "$XDG_RUNTIME_DIR/tindara.lock" ] && [ ! -e "$XDG_RUNTIME_DIR/tindara.socket" ] ||
         fail "took the instance lock"
+    ;;
+close_after_burst)
+    "$binary" --data-dir "$work/data" > "$work/app.log" 2>&1 &
+    app_pid=$!
+    x_session_wait_window 300
+    [ -n "$window" ] || fail "no window"
+    kill -STOP "$app_pid"
+    xdotool key --window "$window" --delay 0 --repeat 600 x
+    kill -TERM "$app_pid"
+    kill -CONT "$app_pid"
+    wait_end 150
+    [ "$code" = 0 ] || fail "exit $code after SIGTERM"
+    [ "$(stat -c %s "$work/data/tindara.dat" 2> /dev/null)" = 8 ] || fail "no best-score file saved"
     ;;
 *)
     fail "unknown case"
