@@ -18,15 +18,17 @@
 namespace {
 
 constexpr size_t kRequestLength = sizeof(RAISE_REQUEST) - 1;
+constexpr size_t kAnswerLength = sizeof(RAISE_ANSWER) - 1;
 // A client of ours writes its request as soon as it connects; one that has
 // not finished within this long is dropped. Nothing ever waits for it: the
 // game thread only reads what has already come.
 constexpr uint64_t kRequestDeadlineMs = 500;
 constexpr int kConnectionsPerPoll = 4;
 constexpr int kClientSlots = 4;
-// A second start gives a first copy that does not take its call (stopped,
-// hung) this long in all, then starts on its own.
-constexpr int kConnectTries = 20;
+// A second start gives the first copy this long in all to take its call and
+// answer it (a stopped or hung one never does), then starts on its own. The
+// first may still be starting: a refused call is tried again after a pause.
+constexpr uint64_t kAnswerWithinMs = 1000;
 constexpr useconds_t kConnectPauseUs = 50 * 1000;
 
 struct Client {
@@ -77,6 +79,13 @@ bool SameUser(int fd) {
            length == sizeof credentials && credentials.uid == getuid();
 }
 
+// Tells a client that its request was heard; never waits, and a client that
+// is gone already costs nothing (no SIGPIPE).
+void Answer(int fd) {
+    const ssize_t ignored = send(fd, RAISE_ANSWER, kAnswerLength, MSG_NOSIGNAL | MSG_DONTWAIT);
+    (void)ignored;
+}
+
 void DropClient(Client* client) {
     close(client->fd);
     *client = Client{};
@@ -101,10 +110,42 @@ bool ServeClient(Client* client, uint64_t now) {
     const bool complete = client->got == kRequestLength &&
                           std::memcmp(client->bytes.data(), RAISE_REQUEST, kRequestLength) == 0;
     if (ended || client->got > kRequestLength || now >= client->deadline) {
+        if (complete) {
+            Answer(client->fd);
+        }
         DropClient(client);
         return complete;
     }
     return false;
+}
+
+// Waits until `deadline` at most for the first copy's answer on `fd`; true
+// when it came, whole and right.
+bool AwaitAnswer(int fd, uint64_t deadline) {
+    std::array<char, kAnswerLength + 1> answer{};
+    size_t got = 0;
+    for (uint64_t now = NowMs(); now < deadline; now = NowMs()) {
+        pollfd readable{fd, POLLIN, 0};
+        const int ready = poll(&readable, 1, static_cast<int>(deadline - now));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            return false;
+        }
+        const ssize_t n = read(fd, answer.data() + got, answer.size() - got);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            continue;
+        }
+        if (n <= 0) {
+            break;  // the first copy is done talking
+        }
+        got += static_cast<size_t>(n);
+        if (got == answer.size()) {
+            return false;  // longer than any answer
+        }
+    }
+    return got == kAnswerLength && std::memcmp(answer.data(), RAISE_ANSWER, kAnswerLength) == 0;
 }
 
 }  // namespace
@@ -174,10 +215,11 @@ bool SendRaiseRequest(const std::string& directory) {
     if (directory.empty() || !MakeAddress(directory + "/tindara.socket", &address)) {
         return false;
     }
-    // The first copy may still be starting: try a few times, never blocking,
-    // since a copy that is stopped never takes the call.
-    for (int attempt = 0; attempt < kConnectTries; ++attempt) {
-        if (attempt > 0) {
+    // Nothing here blocks: a stopped copy's socket takes the call into its
+    // backlog and never reads it, so only its answer counts.
+    const uint64_t deadline = NowMs() + kAnswerWithinMs;
+    for (bool first = true; NowMs() < deadline; first = false) {
+        if (!first) {
             usleep(kConnectPauseUs);
         }
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -188,11 +230,15 @@ bool SendRaiseRequest(const std::string& directory) {
             close(fd);
             continue;
         }
-        // Only a copy of this user's hears where this user is.
-        const bool sent = SameUser(fd) && write(fd, RAISE_REQUEST, kRequestLength) ==
-                                              static_cast<ssize_t>(kRequestLength);
+        // Only a copy of this user's hears where this user is. The request
+        // ends with the end of what we send.
+        const bool sent = SameUser(fd) &&
+                          send(fd, RAISE_REQUEST, kRequestLength, MSG_NOSIGNAL) ==
+                              static_cast<ssize_t>(kRequestLength) &&
+                          shutdown(fd, SHUT_WR) == 0;
+        const bool answered = sent && AwaitAnswer(fd, deadline);
         close(fd);
-        return sent;
+        return answered;
     }
     return false;
 }

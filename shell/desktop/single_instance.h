@@ -18,16 +18,18 @@ enum InstanceClaim {
 std::string InstanceDirectory();
 
 InstanceClaim ClaimSingleInstance(const std::string& directory);
-// From a second start: asks the first to come forward. True when it was heard
-// by a copy of this user's; false after about a second without an answer.
+// From a second start: asks the first to come forward. True when a copy of
+// this user's answered that it heard; false after about a second without an
+// answer (a stopped copy's socket still takes the call, and never answers).
 bool SendRaiseRequest(const std::string& directory);
 // From the first, on the game thread: takes what clients have sent so far,
 // never waiting for more. True when one of them completed a well-formed
-// request from this user; clients of other users are dropped unread, and one
+// request from this user, which is then answered; clients of other users are dropped unread, and one
 // that has not finished within half a second is dropped.
 bool PollRaiseRequest();
 // Gives up the lock and removes the socket.
 void ReleaseSingleInstance();
 
-// The request's exact bytes (tests send wrong ones).
+// The request's exact bytes (tests send wrong ones), and the answer's.
 inline constexpr char RAISE_REQUEST[] = "tindara: raise\n";
+inline constexpr char RAISE_ANSWER[] = "tindara: raised\n";

@@ -6,6 +6,9 @@
 #                    with a word on stderr
 #   large_fullscreen --fullscreen with such a scale fits the display too
 #   no_display       no DISPLAY: "tindara: no display", exit non-zero, no lock
+#   stopped_first_copy
+#                    with the first copy stopped, each later start says that
+#                    it does not answer within a few seconds, and runs
 #   close_after_burst
 #                    stopped, then 600 key presses and SIGTERM: once it goes
 #                    on it closes, with the best score saved
@@ -86,6 +89,32 @@ no_display)
     grep -q "tindara: no display" "$work/app.log" || fail "did not say \"tindara: no display\""
     [ ! -e "$XDG_RUNTIME_DIR/tindara.lock" ] && [ ! -e "$XDG_RUNTIME_DIR/tindara.socket" ] ||
         fail "took the instance lock"
+    ;;
+stopped_first_copy)
+    "$binary" --data-dir "$work/data" > "$work/app.log" 2>&1 &
+    app_pid=$!
+    x_session_wait_window 300
+    [ -n "$window" ] || fail "no window"
+    kill -STOP "$app_pid"
+    for start in 1 2 3; do
+        "$binary" --data-dir "$work/data" > "$work/start$start.log" 2>&1 &
+        later=$!
+        for _ in $(seq 50); do
+            grep -q "does not answer; starting anyway" "$work/start$start.log" && break
+            kill -0 "$later" 2> /dev/null || break
+            sleep 0.1
+        done
+        if ! kill -0 "$later" 2> /dev/null; then
+            wait "$later" && status=0 || status=$?
+            kill -CONT "$app_pid"
+            fail "start $start ended (exit $status) against a stopped first copy: $(cat "$work/start$start.log")"
+        fi
+        kill "$later"
+        wait "$later" || true
+        grep -q "does not answer; starting anyway" "$work/start$start.log" ||
+            { kill -CONT "$app_pid"; fail "start $start did not say that the first copy does not answer"; }
+    done
+    kill -CONT "$app_pid"
     ;;
 close_after_burst)
     "$binary" --data-dir "$work/data" > "$work/app.log" 2>&1 &

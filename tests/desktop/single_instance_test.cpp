@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -27,6 +28,18 @@ namespace {
 
 class SingleInstance : public DesktopTest {
 protected:
+    // Runs `start` on a thread of its own, as a second program would, while
+    // this one's loop goes on taking messages (no frame falls due: the loop's
+    // clock stands); its result.
+    template <typename Start>
+    auto WhileTheFirstRuns(Start start) {
+        auto result = std::async(std::launch::async, start);
+        while (result.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
+            Pump();
+        }
+        return result.get();
+    }
+
     std::string SocketPath() const { return runtimeDirectory + "/tindara.socket"; }
 
     // Connects to the running copy and sends these bytes as they are.
@@ -54,13 +67,26 @@ TEST_F(SingleInstance, ASecondStartRaisesTheFirstAndLeavesTheGameAlone) {
 
     LaunchOptions second = options;
     second.dataDirectory = dataDirectory + "/second";
-    EXPECT_EQ(CreateMainWindow(second, 1), 0);
+    // The first copy answers, and the second start ends.
+    EXPECT_EQ(WhileTheFirstRuns([&second] { return CreateMainWindow(second, 1); }), 0);
+    EXPECT_EQ(StartExitCode(), 0);
     EXPECT_EQ(mainWindow, first);
-    Pump();
     EXPECT_EQ(DisplayRaiseCount(), raises + 1);
     EXPECT_EQ(std::memcmp(&before, &game, sizeof game), 0);
     struct stat info {};
     EXPECT_NE(stat(second.dataDirectory.c_str(), &info), 0) << "the second start touched its data folder";
+}
+
+TEST_F(SingleInstance, ARequestNobodyReadsIsNoAnswer) {
+    // The first copy holds the lock and listens, but is stopped: its backlog
+    // takes the calls, and nobody reads them. Each later start hears nothing
+    // and runs by itself.
+    ASSERT_EQ(ClaimSingleInstance(runtimeDirectory), INSTANCE_FIRST);
+    for (int start = 1; start <= 5; ++start) {
+        SCOPED_TRACE(start);
+        EXPECT_FALSE(SendRaiseRequest(runtimeDirectory)) << "a request nobody read counted as answered";
+    }
+    ReleaseSingleInstance();
 }
 
 TEST_F(SingleInstance, TheLockIsHeldUntilTheEnd) {
