@@ -34,34 +34,33 @@ enum FileRead {
 };
 
 enum Report {
-    REPORT_UNREADABLE,
     REPORT_NOT_REGULAR,
     REPORT_IN_THE_WAY,
     REPORT_SAVE_FAILED,
     REPORTS,
 };
 
-// The stored score as far as this run knows it: what the load found, then
-// what each save wrote. A file that cannot be read is left alone unless the
-// best score has been raised above this.
-uint32_t knownScore = DEFAULT_HIGH_SCORE;
 bool reported[REPORTS] = {};
 
 const char* Folder(const char* dir) { return dir[0] == '\0' ? "." : dir; }
 
-// One line on stderr, once a run for each kind of trouble.
-void ReportOnce(Report kind, const char* dir, const char* format) {
-    if (reported[kind]) {
-        return;
-    }
-    reported[kind] = true;
+// One line on stderr: `format` takes the folder (%s) and may take the score (%u).
+void Say(const char* dir, const char* format, uint32_t score = 0) {
     char line[512];
-    const int length = std::snprintf(line, sizeof line, format, Folder(dir));
+    const int length = std::snprintf(line, sizeof line, format, Folder(dir), static_cast<unsigned>(score));
     if (length > 0) {
         const size_t count = static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length)
                                                                        : sizeof line - 1;
         const ssize_t ignored = write(STDERR_FILENO, line, count);
         (void)ignored;
+    }
+}
+
+// The same, once a run for each kind of trouble.
+void ReportOnce(Report kind, const char* dir, const char* format) {
+    if (!reported[kind]) {
+        reported[kind] = true;
+        Say(dir, format);
     }
 }
 
@@ -211,7 +210,6 @@ bool SaveInPlace(int folder, const uint8_t* bytes) {
 
 void LoadHighScore() {
     game.highScore = DEFAULT_HIGH_SCORE;
-    knownScore = DEFAULT_HIGH_SCORE;
     // A run loads once: from here on each kind of trouble is told once.
     for (bool& told : reported) {
         told = false;
@@ -229,12 +227,9 @@ void LoadHighScore() {
     close(folder);
     if (read == FILE_VALID) {
         game.highScore = score;
-        knownScore = score;
     } else if (read == FILE_UNREADABLE) {
-        ReportOnce(
-            REPORT_UNREADABLE, dir,
-            "tindara: cannot read %s/tindara.dat; it is kept as it is unless a game beats the "
-            "best score shown\n");
+        // It may hold a better score than any this run will make.
+        Say(dir, "tindara: cannot read %s/tindara.dat; it is not replaced while it cannot be read\n");
     }
 }
 
@@ -271,11 +266,9 @@ void SaveHighScore() {
         ReportOnce(REPORT_NOT_REGULAR, dir,
                    "tindara: %s/tindara.dat is not a regular file; the best score is not saved\n");
         save = false;
-    } else if (read == FILE_UNREADABLE && game.highScore <= knownScore) {
-        ReportOnce(
-            REPORT_UNREADABLE, dir,
-            "tindara: cannot read %s/tindara.dat; it is kept as it is unless a game beats the "
-            "best score shown\n");
+    } else if (read == FILE_UNREADABLE) {
+        Say(dir, "tindara: cannot read %s/tindara.dat; the best score %u is not saved there\n",
+            game.highScore);
         save = false;
     }
 
@@ -287,9 +280,7 @@ void SaveHighScore() {
         if (result == FOLDER_REFUSES && read != FILE_MISSING && SaveInPlace(folder, bytes)) {
             result = SAVED;
         }
-        if (result == SAVED) {
-            knownScore = game.highScore;
-        } else if (result == IN_THE_WAY) {
+        if (result == IN_THE_WAY) {
             ReportOnce(REPORT_IN_THE_WAY, dir,
                        "tindara: %s/tindara.dat.tmp is in the way and cannot be removed; the best "
                        "score is not saved\n");

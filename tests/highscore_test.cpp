@@ -248,10 +248,20 @@ TEST_F(HighScore, FifoUnderEitherNameIsNeverWaitedOn) {
     EXPECT_EQ(StoredScore(ScorePath()), 610);
 }
 
-TEST_F(HighScore, FileThatCannotBeReadIsNotReplacedByTheDefault) {
-    // Stored 5000, but this run cannot read it: it shows 100, and only a game
-    // that beats the 100 on screen replaces the file.
-    for (const uint32_t reached : {100u, 150u}) {
+// How many times `part` occurs in `text`.
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(HighScore, FileThatCannotBeReadIsNeverReplaced) {
+    // Stored 5000, but this run cannot read it: it shows 100, and not even a
+    // game that beats the 100 on screen replaces the file. Said at the start
+    // and at each save, with where the file is.
+    for (const uint32_t reached : {100u, 150u, 6000u}) {
         SCOPED_TRACE(reached);
         WriteBytes(ScorePath(), Encode(5000, SCORE_CHECK_BASE - 5000));
         chmod(ScorePath().c_str(), 0600);
@@ -270,14 +280,16 @@ TEST_F(HighScore, FileThatCannotBeReadIsNotReplacedByTheDefault) {
             }
             game.highScore = reached;
             SaveHighScore();
+            SaveHighScore();
             return 0;
         });
         const std::string said = testing::internal::GetCapturedStderr();
         chmod(FakeHostDataDirectory(), 0700);
         chmod(ScorePath().c_str(), 0600);
         ASSERT_EQ(code, 0);
-        EXPECT_EQ(StoredScore(ScorePath()), reached > DEFAULT_HIGH_SCORE ? int64_t{reached} : 5000);
-        EXPECT_NE(said.find("cannot read"), std::string::npos) << said;
+        EXPECT_EQ(StoredScore(ScorePath()), 5000);
+        EXPECT_EQ(Occurrences(said, "cannot read " + ScorePath()), 3u) << said;
+        EXPECT_FALSE(std::filesystem::exists(TemporaryPath()));
         std::filesystem::remove(ScorePath());
     }
 }
