@@ -36,6 +36,7 @@ enum FileRead {
 enum Report {
     REPORT_NOT_REGULAR,
     REPORT_IN_THE_WAY,
+    REPORT_NOT_A_SCORE_FILE,
     REPORT_SAVE_FAILED,
     REPORTS,
 };
@@ -166,7 +167,7 @@ int CreateTemporary(int folder) {
     return -1;
 }
 
-enum SaveResult { SAVED, IN_THE_WAY, FOLDER_REFUSES, FAILED };
+enum SaveResult { SAVED, IN_THE_WAY, FOLDER_REFUSES, NOT_A_SCORE_FILE, FAILED };
 
 SaveResult SaveByRename(int folder, const uint8_t* bytes) {
     const int fd = CreateTemporary(folder);
@@ -192,18 +193,37 @@ SaveResult SaveByRename(int folder, const uint8_t* bytes) {
     return SAVED;
 }
 
-// When the folder takes no new file but the file itself may be written: 8
-// bytes over the old 8, in one write, then synced.
-bool SaveInPlace(int folder, const uint8_t* bytes) {
-    const int fd =
-        openat(folder, HIGH_SCORE_FILE, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+// Whether the open file holds a best score, or nothing at all yet: only such
+// a file may be written over in place (a file rejected at the load may be
+// anything, a notes file linked under the name).
+bool HoldsAScoreOrNothing(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         return false;
     }
-    struct stat info {};
-    const bool ok =
-        fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && pwrite(fd, bytes, 8, 0) == 8 && Sync(fd);
-    return close(fd) == 0 && ok;
+    if (info.st_size == 0) {
+        return true;
+    }
+    uint8_t held[8];
+    uint32_t score = 0;
+    return pread(fd, held, sizeof held, 0) == static_cast<ssize_t>(sizeof held) &&
+           DecodeHighScore(held, sizeof held, &score);
+}
+
+// When the folder takes no new file but the file itself may be written: 8
+// bytes over the old 8, in one write, then synced.
+SaveResult SaveInPlace(int folder, const uint8_t* bytes) {
+    const int fd =
+        openat(folder, HIGH_SCORE_FILE, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return FAILED;
+    }
+    if (!HoldsAScoreOrNothing(fd)) {
+        close(fd);
+        return NOT_A_SCORE_FILE;
+    }
+    const bool ok = pwrite(fd, bytes, 8, 0) == 8 && Sync(fd);
+    return close(fd) == 0 && ok ? SAVED : FAILED;
 }
 
 }  // namespace
@@ -277,10 +297,14 @@ void SaveHighScore() {
         WriteLittleEndian(bytes, game.highScore);
         WriteLittleEndian(bytes + 4, SCORE_CHECK_BASE - game.highScore);
         SaveResult result = SaveByRename(folder, bytes);
-        if (result == FOLDER_REFUSES && read != FILE_MISSING && SaveInPlace(folder, bytes)) {
-            result = SAVED;
+        if (result == FOLDER_REFUSES && read != FILE_MISSING) {
+            result = SaveInPlace(folder, bytes);
         }
-        if (result == IN_THE_WAY) {
+        if (result == NOT_A_SCORE_FILE) {
+            ReportOnce(REPORT_NOT_A_SCORE_FILE, dir,
+                       "tindara: %s/tindara.dat holds no best score and the folder takes no new "
+                       "file; it is left as it is, and the best score is not saved\n");
+        } else if (result == IN_THE_WAY) {
             ReportOnce(REPORT_IN_THE_WAY, dir,
                        "tindara: %s/tindara.dat.tmp is in the way and cannot be removed; the best "
                        "score is not saved\n");

@@ -22,7 +22,8 @@ bool DecodeHighScore(const uint8_t* bytes, size_t count, uint32_t* score);
 // Writes game.highScore. The new file is made fresh beside the old one, never
 // through a link, and renamed over it, so a failed or interrupted save leaves
 // the old file whole; a folder that takes no new file has the 8 bytes written
-// over the old ones instead. Before that the file is read again: a higher
+// over the old ones instead, but only in a file that holds a valid score or
+// is empty. Before that the file is read again: a higher
 // valid score there (another copy's) is kept and taken into game.highScore.
 // The file is not written when it is not a regular file, nor when it is there
 // but cannot be read (it may hold a better score), which each save says on

@@ -188,6 +188,56 @@ TEST_F(HighScore, ReadOnlyFolderRewritesAWritableFileInPlaceAndKeepsAReadOnlyOne
     }
 }
 
+TEST_F(HighScore, ReadOnlyFolderRewritesInPlaceOnlyAScoreFile) {
+    // In a folder that takes no new file, only a file that holds a score (or
+    // nothing yet) is written over: never one that the load rejected, such as
+    // a notes file hard-linked under the name.
+    const std::string notes = std::string(FakeHostDataDirectory()) + "/notes.txt";
+    const std::vector<uint8_t> text = {'k', 'e', 'e', 'p', ' ', 'm', 'e', ':', ' ', 'n', 'o', 't', 'e', 's', '\n'};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> held;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"notes", text, false},
+        {"seven bytes", {1, 2, 3, 4, 5, 6, 7}, false},
+        {"wrong check word", Encode(700, 0), false},
+        {"empty", {}, true},
+        {"a score", Encode(700, SCORE_CHECK_BASE - 700), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(ScorePath());
+        std::filesystem::remove(notes);
+        WriteBytes(notes, c.held);
+        ASSERT_EQ(link(notes.c_str(), ScorePath().c_str()), 0);
+        ASSERT_EQ(chown(notes.c_str(), OtherUser(), static_cast<gid_t>(-1)), 0);
+        chmod(notes.c_str(), 0644);
+        chmod(FakeHostDataDirectory(), 0555);
+        testing::internal::CaptureStderr();
+        const int code = InChild([] {
+            if (!BecomeOtherUser()) {
+                return 9;
+            }
+            LoadHighScore();
+            game.highScore = 800;
+            SaveHighScore();
+            return 0;
+        });
+        const std::string said = testing::internal::GetCapturedStderr();
+        chmod(FakeHostDataDirectory(), 0700);
+        ASSERT_EQ(code, 0);
+        if (c.rewritten) {
+            EXPECT_EQ(StoredScore(notes), 800);
+        } else {
+            EXPECT_EQ(ReadBytes(notes), c.held);
+            EXPECT_NE(said.find("tindara.dat"), std::string::npos) << "the lost save was not said";
+        }
+    }
+    std::filesystem::remove(notes);
+}
+
 TEST_F(HighScore, LinkPlantedAtTheTemporaryNameIsNeverWrittenThrough) {
     const std::string victim = std::string(FakeHostDataDirectory()) + "/victim";
     for (const bool victimExists : {false, true}) {
