@@ -37,6 +37,7 @@ enum Report {
     REPORT_NOT_REGULAR,
     REPORT_IN_THE_WAY,
     REPORT_NOT_A_SCORE_FILE,
+    REPORT_SIZE_LIMIT,
     REPORT_SAVE_FAILED,
     REPORTS,
 };
@@ -167,7 +168,7 @@ int CreateTemporary(int folder) {
     return -1;
 }
 
-enum SaveResult { SAVED, IN_THE_WAY, FOLDER_REFUSES, NOT_A_SCORE_FILE, FAILED };
+enum SaveResult { SAVED, IN_THE_WAY, FOLDER_REFUSES, NOT_A_SCORE_FILE, SIZE_LIMIT, FAILED };
 
 SaveResult SaveByRename(int folder, const uint8_t* bytes) {
     const int fd = CreateTemporary(folder);
@@ -186,6 +187,9 @@ SaveResult SaveByRename(int folder, const uint8_t* bytes) {
     if (!written || !synced || !closed ||
         renameat(folder, kTemporaryFile, folder, HIGH_SCORE_FILE) != 0) {
         unlinkat(folder, kTemporaryFile, 0);
+        if (!written && writeError == EFBIG) {
+            return SIZE_LIMIT;  // ulimit -f: no file of ours can grow
+        }
         return !written && (writeError == ENOSPC || writeError == EDQUOT) ? FOLDER_REFUSES : FAILED;
     }
     // The new name must survive a power cut too.
@@ -304,6 +308,10 @@ void SaveHighScore() {
             ReportOnce(REPORT_NOT_A_SCORE_FILE, dir,
                        "tindara: %s/tindara.dat holds no best score and the folder takes no new "
                        "file; it is left as it is, and the best score is not saved\n");
+        } else if (result == SIZE_LIMIT) {
+            ReportOnce(REPORT_SIZE_LIMIT, dir,
+                       "tindara: cannot save the best score in %s: the file size limit (ulimit -f) "
+                       "is reached\n");
         } else if (result == IN_THE_WAY) {
             ReportOnce(REPORT_IN_THE_WAY, dir,
                        "tindara: %s/tindara.dat.tmp is in the way and cannot be removed; the best "

@@ -137,6 +137,55 @@ TEST_F(HighScore, FailedSaveLeavesTheOldFileWhole) {
     std::filesystem::remove(ScorePath() + ".tmp");
 }
 
+// What `body` writes on stderr, read through a pipe (a pipe has no file
+// size limit, unlike the file a captured stderr goes to).
+std::string StderrOf(const std::function<void()>& body) {
+    int ends[2];
+    if (pipe(ends) != 0) {
+        return "(no pipe)";
+    }
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    const int saved = dup(STDERR_FILENO);
+    dup2(ends[1], STDERR_FILENO);
+    body();
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    close(ends[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n = read(ends[0], buffer, sizeof buffer); n > 0; n = read(ends[0], buffer, sizeof buffer)) {
+        said.append(buffer, static_cast<size_t>(n));
+    }
+    close(ends[0]);
+    return said;
+}
+
+TEST_F(HighScore, ASaveBeyondTheFileSizeLimitKeepsTheOldFileAndSaysSoOnce) {
+    // ulimit -f 0, with SIGXFSZ ignored as the programs do: the write fails
+    // with EFBIG, as on a full disk.
+    game.highScore = 900;
+    SaveHighScore();
+    const auto good = ReadBytes(ScorePath());
+    LoadHighScore();
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    const std::string said = StderrOf([&limit] {
+        const rlimit none{0, limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &none);
+        for (uint32_t score : {901u, 902u}) {
+            game.highScore = score;
+            SaveHighScore();
+        }
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(ReadBytes(ScorePath()), good);
+    EXPECT_FALSE(std::filesystem::exists(TemporaryPath()));
+    EXPECT_NE(said.find("the file size limit"), std::string::npos) << said;
+    EXPECT_EQ(said.find("tindara:"), said.rfind("tindara:")) << said;
+}
+
 TEST_F(HighScore, SaveInterruptedBeforeTheRenameKeepsTheOldScore) {
     game.highScore = 900;
     SaveHighScore();

@@ -2,6 +2,7 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "shell/desktop/launch_options.h"
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
         std::printf("tindara %s\n", TINDARA_VERSION);
         return 0;
     }
+    // Past the file size limit (ulimit -f) a write fails and is reported, as
+    // on a full disk, instead of ending the program mid-save.
+    signal(SIGXFSZ, SIG_IGN);
     SDL_SetMainReady();
     const int code = WinMain(options);
     SDL_Quit();

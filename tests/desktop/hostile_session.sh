@@ -9,6 +9,8 @@
 #   stopped_first_copy
 #                    with the first copy stopped, each later start says that
 #                    it does not answer within a few seconds, and runs
+#   file_size_limit  under ulimit -f 0 the save at exit fails, and says so,
+#                    but the program ends by itself: no socket, no .tmp left
 #   close_after_burst
 #                    stopped, then 600 key presses and SIGTERM: once it goes
 #                    on it closes, with the best score saved
@@ -115,6 +117,19 @@ stopped_first_copy)
             { kill -CONT "$app_pid"; fail "start $start did not say that the first copy does not answer"; }
     done
     kill -CONT "$app_pid"
+    ;;
+file_size_limit)
+    # Through a pipe: under the limit, not even the log file could be written.
+    (ulimit -f 0 && exec "$binary" --data-dir "$work/data") > >(cat > "$work/app.log") 2>&1 &
+    app_pid=$!
+    x_session_wait_window 300
+    [ -n "$window" ] || fail "no window"
+    kill -TERM "$app_pid"
+    wait_end 100
+    [ "$code" = 0 ] || fail "exit $code (SIGXFSZ is $((128 + 25)))"
+    [ ! -e "$XDG_RUNTIME_DIR/tindara.socket" ] || fail "the socket was left behind"
+    [ -z "$(ls -A "$work/data")" ] || fail "left in the data folder: $(ls -A "$work/data")"
+    grep -q "cannot save the best score" "$work/app.log" || fail "the lost save was not said"
     ;;
 close_after_burst)
     "$binary" --data-dir "$work/data" > "$work/app.log" 2>&1 &
