@@ -26,7 +26,8 @@ set(tindara_desktop_forking_cases
     SingleInstance.AStalledFirstCopyDoesNotHangALaterStart
     HostileStart.WithoutADisplayItSaysSoAndEndsBeforeTakingTheLock
     HostileStart.ADataDirThatIsNoUsableFolderEndsWithCode2
-    HostileStart.ARelativeDataHomeIsNotTakenFromTheWorkingFolder)
+    HostileStart.ARelativeDataHomeIsNotTakenFromTheWorkingFolder
+    Commands.ARecordToAFifoIsRefusedWithoutWaiting)
 list(JOIN tindara_desktop_forking_cases ":" tindara_desktop_forking_filter)
 # A case that hangs fails at its timeout instead of stalling the run.
 gtest_discover_tests(tindara_desktop_tests DISCOVERY_TIMEOUT 60

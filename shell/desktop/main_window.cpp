@@ -148,6 +148,18 @@ bool ChooseDataDirectory(const LaunchOptions& instance) {
     return true;
 }
 
+// --record: the file must take the record, or the start ends (a run whose
+// record is lost would be played for nothing). Only a first copy opens it, so
+// a second start never empties a file.
+bool OpenRecord(const LaunchOptions& instance) {
+    std::string why;
+    if (instance.recordPath.empty() || OpenInputRecord(instance.recordPath.c_str(), &why)) {
+        return true;
+    }
+    std::fprintf(stderr, "tindara: cannot record to %s: %s\n", instance.recordPath.c_str(), why.c_str());
+    return false;
+}
+
 }  // namespace
 
 void RegisterMainClass(const LaunchOptions&, const char* className) {
@@ -186,7 +198,7 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
             "tindara: the copy that holds %s/tindara.lock does not answer; starting anyway\n",
             instanceDirectory.c_str());
     }
-    if (!ChooseDataDirectory(instance)) {
+    if (!ChooseDataDirectory(instance) || !OpenRecord(instance)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         ReleaseSingleInstance();
         app.exitCode = 2;
@@ -229,9 +241,6 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
     UpdateWindow(mainWindow);
     UpdateWindow(menuBar);
 
-    if (!instance.recordPath.empty() && !OpenInputRecord(instance.recordPath.c_str())) {
-        std::fprintf(stderr, "tindara: cannot write %s\n", instance.recordPath.c_str());
-    }
     RecordStartTick(GetTickCount());
 
     // A failed start leaves the window up, saying what could not start.
@@ -356,6 +365,8 @@ bool IsCloseAccelerator(int32_t key, uint16_t mod) { return AcceleratorCommand(k
 
 int StartExitCode() { return app.exitCode; }
 
+int ExitCodeOfTheRun(int quitCode) { return InputRecordFailed() ? EXIT_RECORD_INCOMPLETE : quitCode; }
+
 const char* StartFailureText() {
     if (!app.gameInitTried || GameReady()) {
         return nullptr;
@@ -388,5 +399,5 @@ int WinMain(const LaunchOptions& options) {
     }
     GameShutdown();
     CloseDesktop();
-    return static_cast<int>(message.wParam);
+    return ExitCodeOfTheRun(static_cast<int>(message.wParam));
 }
