@@ -230,6 +230,33 @@ SaveResult SaveInPlace(int folder, const uint8_t* bytes) {
     return close(fd) == 0 && ok ? SAVED : FAILED;
 }
 
+// A save that did not go through, said once a run for each kind.
+void ReportSaveResult(SaveResult result, const char* dir) {
+    switch (result) {
+        case SAVED:
+            break;
+        case NOT_A_SCORE_FILE:
+            ReportOnce(REPORT_NOT_A_SCORE_FILE, dir,
+                       "tindara: %s/tindara.dat holds no best score and the folder takes no new "
+                       "file; it is left as it is, and the best score is not saved\n");
+            break;
+        case SIZE_LIMIT:
+            ReportOnce(REPORT_SIZE_LIMIT, dir,
+                       "tindara: cannot save the best score in %s: the file size limit (ulimit -f) "
+                       "is reached\n");
+            break;
+        case IN_THE_WAY:
+            ReportOnce(REPORT_IN_THE_WAY, dir,
+                       "tindara: %s/tindara.dat.tmp is in the way and cannot be removed; the best "
+                       "score is not saved\n");
+            break;
+        case FOLDER_REFUSES:
+        case FAILED:
+            ReportOnce(REPORT_SAVE_FAILED, dir, "tindara: cannot save the best score in %s\n");
+            break;
+    }
+}
+
 }  // namespace
 
 void LoadHighScore() {
@@ -304,21 +331,7 @@ void SaveHighScore() {
         if (result == FOLDER_REFUSES && read != FILE_MISSING) {
             result = SaveInPlace(folder, bytes);
         }
-        if (result == NOT_A_SCORE_FILE) {
-            ReportOnce(REPORT_NOT_A_SCORE_FILE, dir,
-                       "tindara: %s/tindara.dat holds no best score and the folder takes no new "
-                       "file; it is left as it is, and the best score is not saved\n");
-        } else if (result == SIZE_LIMIT) {
-            ReportOnce(REPORT_SIZE_LIMIT, dir,
-                       "tindara: cannot save the best score in %s: the file size limit (ulimit -f) "
-                       "is reached\n");
-        } else if (result == IN_THE_WAY) {
-            ReportOnce(REPORT_IN_THE_WAY, dir,
-                       "tindara: %s/tindara.dat.tmp is in the way and cannot be removed; the best "
-                       "score is not saved\n");
-        } else {
-            ReportOnce(REPORT_SAVE_FAILED, dir, "tindara: cannot save the best score in %s\n");
-        }
+        ReportSaveResult(result, dir);
     }
     flock(folder, LOCK_UN);
     close(folder);

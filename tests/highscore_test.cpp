@@ -116,6 +116,17 @@ TEST_F(HighScore, RoundTripIncludingScoresBelowTheDefault) {
     }
 }
 
+TEST_F(HighScore, SavesThatGoThroughSayNothing) {
+    testing::internal::CaptureStderr();
+    for (uint32_t score : {100u, 200u}) {
+        game.highScore = score;
+        SaveHighScore();
+        LoadHighScore();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(StoredScore(ScorePath()), 200);
+}
+
 TEST_F(HighScore, BytesPastEightAreIgnored) {
     auto bytes = Encode(4242, SCORE_CHECK_BASE - 4242);
     bytes.push_back(0xEE);
