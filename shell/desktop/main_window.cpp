@@ -186,8 +186,13 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
     }
 
     // Another copy of this user's runs: bring it forward instead.
-    const std::string instanceDirectory = InstanceDirectory();
-    if (ClaimSingleInstance(instanceDirectory) == INSTANCE_SECOND) {
+    std::string whyNoCheck;
+    const std::string instanceDirectory = InstanceDirectory(&whyNoCheck);
+    const InstanceClaim claim = ClaimSingleInstance(instanceDirectory, &whyNoCheck);
+    if (claim == INSTANCE_UNKNOWN) {
+        std::fprintf(stderr, "tindara: the single-instance check is off: %s\n", whyNoCheck.c_str());
+    }
+    if (claim == INSTANCE_SECOND) {
         if (SendRaiseRequest(instanceDirectory)) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             app.exitCode = 0;

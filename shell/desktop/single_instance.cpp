@@ -54,12 +54,29 @@ uint64_t NowMs() {
            static_cast<uint64_t>(now.tv_nsec) / 1000000u;
 }
 
+void Explain(std::string* why, const std::string& text) {
+    if (why != nullptr) {
+        *why = text;
+    }
+}
+
 // A folder we may keep a lock and a socket in: a folder of ours that nobody
-// else may write in (else another user could take the names first).
-bool SafeDirectory(const std::string& path) {
+// else may write in (else another user could take the names first). When it
+// is not, *why says what is wrong with it.
+bool SafeDirectory(const std::string& path, std::string* why) {
     struct stat info {};
-    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
-           (info.st_mode & 077) == 0;
+    if (lstat(path.c_str(), &info) != 0) {
+        Explain(why, path + ": " + std::strerror(errno));
+    } else if (!S_ISDIR(info.st_mode)) {
+        Explain(why, path + " is not a folder");
+    } else if (info.st_uid != getuid()) {
+        Explain(why, path + " belongs to another user");
+    } else if ((info.st_mode & 077) != 0) {
+        Explain(why, path + " is not private: others may write in it");
+    } else {
+        return true;
+    }
+    return false;
 }
 
 bool MakeAddress(const std::string& path, sockaddr_un* address) {
@@ -150,31 +167,38 @@ bool AwaitAnswer(int fd, uint64_t deadline) {
 
 }  // namespace
 
-std::string InstanceDirectory() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/' && SafeDirectory(runtime)) {
+std::string InstanceDirectoryFor(const char* runtime, const std::string& fallbackRoot,
+                                 std::string* why) {
+    if (runtime != nullptr && runtime[0] == '/' && SafeDirectory(runtime, nullptr)) {
         return runtime;
     }
-    const std::string fallback = "/tmp/tindara-" + std::to_string(getuid());
+    const std::string fallback = fallbackRoot + "/tindara-" + std::to_string(getuid());
     if (mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) {
+        Explain(why, "cannot make " + fallback + ": " + std::strerror(errno));
         return {};
     }
     // Someone else's folder, or one others may write in, is not ours to use.
-    return SafeDirectory(fallback) ? fallback : std::string{};
+    return SafeDirectory(fallback, why) ? fallback : std::string{};
 }
 
-InstanceClaim ClaimSingleInstance(const std::string& directory) {
+std::string InstanceDirectory(std::string* why) {
+    return InstanceDirectoryFor(std::getenv("XDG_RUNTIME_DIR"), "/tmp", why);
+}
+
+InstanceClaim ClaimSingleInstance(const std::string& directory, std::string* why) {
     if (directory.empty()) {
         return INSTANCE_UNKNOWN;
     }
     const std::string lockPath = directory + "/tindara.lock";
     const int lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockFd < 0) {
+        Explain(why, "cannot open " + lockPath + ": " + std::strerror(errno));
         return INSTANCE_UNKNOWN;
     }
     // Only a lock of ours says that a copy of ours runs.
     struct stat info {};
     if (fstat(lockFd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != getuid()) {
+        Explain(why, lockPath + " is not a file of this user's");
         close(lockFd);
         return INSTANCE_UNKNOWN;
     }
@@ -182,6 +206,7 @@ InstanceClaim ClaimSingleInstance(const std::string& directory) {
     // same process finds it taken.
     if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
+        Explain(why, "cannot lock " + lockPath + ": " + std::strerror(error));
         close(lockFd);
         return error == EWOULDBLOCK ? INSTANCE_SECOND : INSTANCE_UNKNOWN;
     }

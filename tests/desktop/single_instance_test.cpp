@@ -331,4 +331,52 @@ TEST_F(SingleInstance, TheFallbackFolderMustBePrivate) {
     EXPECT_EQ(info.st_uid, getuid());
 }
 
+TEST_F(SingleInstance, WhenTheCheckCannotBeMadeTheStartSaysWhyOnce) {
+    // Something that is not a lock file holds the lock's name: the game runs,
+    // without the check, and says so.
+    ASSERT_EQ(mkdir((runtimeDirectory + "/tindara.lock").c_str(), 0700), 0);
+    testing::internal::CaptureStderr();
+    Start();
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string line = "tindara: the single-instance check is off: ";
+    EXPECT_NE(said.find(line + "cannot open " + runtimeDirectory + "/tindara.lock"), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find(line), said.rfind(line)) << said;
+}
+
+TEST_F(SingleInstance, AFallbackFolderThatIsNotOursTurnsTheCheckOffAndSaysWhy) {
+    if (getuid() != 0) {
+        GTEST_SKIP() << "needs root to make a folder of another user's";
+    }
+    // With no usable runtime folder, the lock goes in ROOT/tindara-UID; here
+    // another user made that name first, or left it open to all.
+    const std::string root = MakeTemporaryFolder("fallback");
+    const std::string folder = root + "/tindara-" + std::to_string(getuid());
+    struct Case {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"another user's", 65534, 0700, "belongs to another user"},
+        {"open to all", getuid(), 0777, "is not private"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(mkdir(folder.c_str(), c.mode), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+        ASSERT_EQ(chown(folder.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+        std::string why;
+        EXPECT_EQ(InstanceDirectoryFor(nullptr, root, &why), "");
+        EXPECT_NE(why.find(folder + " " + c.why), std::string::npos) << why;
+        rmdir(folder.c_str());
+    }
+    // A usable runtime folder is taken as it is, and nothing is said.
+    std::string why;
+    EXPECT_EQ(InstanceDirectoryFor(runtimeDirectory.c_str(), root, &why), runtimeDirectory);
+    EXPECT_EQ(why, "");
+    RemoveFolder(root);
+}
+
 }  // namespace
