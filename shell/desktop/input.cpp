@@ -152,7 +152,7 @@ void KeyDown(const SDL_KeyboardEvent& key) {
     // The window manager's keys: they work in any state, about box or not.
     if (key.repeat == 0 &&
         (code == SDLK_F11 || ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0))) {
-        DisplayToggleFullscreen();
+        DisplayAskFullscreenToggle();
         return;
     }
     const HostWindow target = KeyTarget();
@@ -183,8 +183,11 @@ void WindowEvent(const SDL_WindowEvent& event) {
             SuspendTimers(false);
             DisplayRefresh();
             break;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            DisplaySizeChanged();
+            DisplayRefresh();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
             DisplayRefresh();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -309,6 +312,7 @@ void PumpHostInput(uint32_t waitMs) {
             }
         }
         looks = Looks{SDL_GetTicks(), DisplayRefreshCount()};
+        DisplayMakeAskedToggles();
     }
     if (PollRaiseRequest()) {
         DisplayRaise();

@@ -11,6 +11,11 @@
 #                    it does not answer within a few seconds, and runs
 #   file_size_limit  under ulimit -f 0 the save at exit fails, and says so,
 #                    but the program ends by itself: no socket, no .tmp left
+#   fullscreen_without_wm
+#                    F11 with no window manager to make the window full
+#                    screen: the picture is laid out for the window as it
+#                    really is (the bar where it was before), also after a
+#                    storm of F11 (TINDARA_PRESENT picks the way to present)
 #   close_after_burst
 #                    stopped, then 600 key presses and SIGTERM: once it goes
 #                    on it closes, with the best score saved
@@ -130,6 +135,29 @@ file_size_limit)
     [ ! -e "$XDG_RUNTIME_DIR/tindara.socket" ] || fail "the socket was left behind"
     [ -z "$(ls -A "$work/data")" ] || fail "left in the data folder: $(ls -A "$work/data")"
     grep -q "cannot save the best score" "$work/app.log" || fail "the lost save was not said"
+    ;;
+fullscreen_without_wm)
+    command -v import > /dev/null 2>&1 || { echo "SKIP: import is not installed (Debian: imagemagick)"; exit 77; }
+    "$binary" --scale 2 --data-dir "$work/data" > "$work/app.log" 2>&1 &
+    app_pid=$!
+    x_session_wait_window 300
+    [ -n "$window" ] || fail "no window"
+    sleep 0.5
+    # The bar: the bottom 26 rows of the picture, which never change.
+    bar() {
+        import -window "$window" "$work/$1.png"
+        convert "$work/$1.png" -gravity south -crop 480x52+0+0 +repage "$work/$1-bar.rgb"
+    }
+    bar windowed
+    xdotool key --window "$window" F11
+    sleep 1
+    bar fullscreen
+    cmp -s "$work/windowed-bar.rgb" "$work/fullscreen-bar.rgb" ||
+        fail "full screen without a window manager moved the picture off the window"
+    xdotool key --window "$window" --delay 0 --repeat 21 F11
+    sleep 1
+    bar storm
+    cmp -s "$work/windowed-bar.rgb" "$work/storm-bar.rgb" || fail "the picture moved after a storm of F11"
     ;;
 close_after_burst)
     "$binary" --data-dir "$work/data" > "$work/app.log" 2>&1 &
