@@ -31,6 +31,7 @@ enum FileRead {
     FILE_REJECTED,     // read, but short or with a wrong check word
     FILE_UNREADABLE,   // there, but it could not be read
     FILE_NOT_REGULAR,  // a folder, FIFO, device or socket
+    FILE_NO_DESCRIPTOR,  // not opened: the process is out of file descriptors
 };
 
 enum Report {
@@ -68,6 +69,14 @@ void ReportOnce(Report kind, const char* dir, const char* format) {
 
 int OpenFolder(const char* dir) { return open(Folder(dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
+// ulimit -n reached (or the system's table full): nothing can be opened.
+bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+constexpr const char* kNotLoaded =
+    "tindara: out of file descriptors: the best score in %s/tindara.dat is not loaded\n";
+constexpr const char* kNotSaved =
+    "tindara: out of file descriptors: nothing is saved in %s, and the best score %u is not kept\n";
+
 uint32_t ReadLittleEndian(const uint8_t* bytes) {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
@@ -100,7 +109,9 @@ bool Sync(int fd) { return fsync(fd) == 0 || errno == EINVAL; }
 FileRead ReadScoreFile(int folder, uint32_t* score) {
     const int fd = openat(folder, HIGH_SCORE_FILE, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        return errno == ENOENT ? FILE_MISSING : FILE_UNREADABLE;
+        return errno == ENOENT ? FILE_MISSING
+               : OutOfDescriptors(errno) ? FILE_NO_DESCRIPTOR
+                                         : FILE_UNREADABLE;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0) {
@@ -168,11 +179,14 @@ int CreateTemporary(int folder) {
     return -1;
 }
 
-enum SaveResult { SAVED, IN_THE_WAY, FOLDER_REFUSES, NOT_A_SCORE_FILE, SIZE_LIMIT, FAILED };
+enum SaveResult { SAVED, IN_THE_WAY, FOLDER_REFUSES, NOT_A_SCORE_FILE, SIZE_LIMIT, NO_DESCRIPTOR, FAILED };
 
 SaveResult SaveByRename(int folder, const uint8_t* bytes) {
     const int fd = CreateTemporary(folder);
     if (fd < 0) {
+        if (OutOfDescriptors(errno)) {
+            return NO_DESCRIPTOR;
+        }
         if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC ||
             errno == EDQUOT) {
             // EPERM also comes from someone else's leftover in a sticky folder.
@@ -235,6 +249,9 @@ void ReportSaveResult(SaveResult result, const char* dir) {
     switch (result) {
         case SAVED:
             break;
+        case NO_DESCRIPTOR:
+            Say(dir, kNotSaved, game.highScore);  // each time: a record may be lost each time
+            break;
         case NOT_A_SCORE_FILE:
             ReportOnce(REPORT_NOT_A_SCORE_FILE, dir,
                        "tindara: %s/tindara.dat holds no best score and the folder takes no new "
@@ -271,12 +288,17 @@ void LoadHighScore() {
     }
     const int folder = OpenFolder(dir);
     if (folder < 0) {
+        if (OutOfDescriptors(errno)) {
+            Say(dir, kNotLoaded);
+        }
         return;
     }
     uint32_t score = 0;
     const FileRead read = ReadScoreFile(folder, &score);
     close(folder);
-    if (read == FILE_VALID) {
+    if (read == FILE_NO_DESCRIPTOR) {
+        Say(dir, kNotLoaded);
+    } else if (read == FILE_VALID) {
         game.highScore = score;
     } else if (read == FILE_UNREADABLE) {
         // It may hold a better score than any this run will make.
@@ -303,6 +325,9 @@ void SaveHighScore() {
     }
     const int folder = OpenFolder(dir);
     if (folder < 0) {
+        if (OutOfDescriptors(errno)) {
+            Say(dir, kNotSaved, game.highScore);
+        }
         return;
     }
     LockFolder(folder);
@@ -320,6 +345,10 @@ void SaveHighScore() {
     } else if (read == FILE_UNREADABLE) {
         Say(dir, "tindara: cannot read %s/tindara.dat; the best score %u is not saved there\n",
             game.highScore);
+        save = false;
+    } else if (read == FILE_NO_DESCRIPTOR) {
+        // Unread, it may hold a higher score than this one.
+        Say(dir, kNotSaved, game.highScore);
         save = false;
     }
 

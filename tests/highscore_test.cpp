@@ -427,6 +427,34 @@ TEST_F(HighScore, FileThatCouldNotBeOpenedAtStartKeepsItsScore) {
     EXPECT_EQ(game.highScore, 5000u);
 }
 
+TEST_F(HighScore, OutOfDescriptorsEachLoadAndSaveSaysSoAndTheFileIsKept) {
+    WriteBytes(ScorePath(), Encode(5000, SCORE_CHECK_BASE - 5000));
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit tight{64, limit.rlim_max};
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    std::vector<int> held;
+    for (int fd = open("/dev/null", O_RDONLY); fd >= 0; fd = open("/dev/null", O_RDONLY)) {
+        held.push_back(fd);
+    }
+    LoadHighScore();
+    game.highScore = 6000;
+    SaveHighScore();
+    SaveHighScore();
+    for (int fd : held) {
+        close(fd);
+    }
+    setrlimit(RLIMIT_NOFILE, &limit);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(StoredScore(ScorePath()), 5000);
+    EXPECT_EQ(Occurrences(said, "tindara: out of file descriptors"), 3u) << said;
+    EXPECT_NE(said.find("nothing is saved in " + std::string(FakeHostDataDirectory()) +
+                        ", and the best score 6000 is not kept"),
+              std::string::npos)
+        << said;
+}
+
 TEST_F(HighScore, SaveKeepsAHigherScoreThatAnotherCopyStored) {
     // This copy loaded 300; another stored 900 since. Lower or equal scores of
     // this copy leave the 900; a higher one replaces it.

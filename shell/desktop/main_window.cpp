@@ -12,6 +12,7 @@
 #include "rules/state.h"
 #include "shell/desktop/about_box.h"
 #include "shell/desktop/app_icon.h"
+#include "shell/desktop/descriptors.h"
 #include "shell/desktop/desktop_host.h"
 #include "shell/desktop/display.h"
 #include "shell/desktop/input.h"
@@ -114,6 +115,22 @@ bool ReachedADisplay() {
     return list.find(wanted) != std::string::npos;
 }
 
+// A start that found no display may have found no file descriptor to reach
+// one with (ulimit -n): then that is what it says. Asked after SDL has given
+// back what it opened; a connection to the display and what SDL opens around
+// it take a few.
+bool SaidOutOfDescriptors() {
+    constexpr int kDisplayDescriptors = 4;
+    if (!FewerDescriptorsThan(kDisplayDescriptors)) {
+        return false;
+    }
+    std::fprintf(stderr,
+                 "tindara: out of file descriptors (ulimit -n is %ld), so no display could be "
+                 "reached\n",
+                 DescriptorLimit());
+    return true;
+}
+
 // Where the best score is kept: the folder of --data-dir, which must be
 // usable (false, with the message, when it is not), or the per-user folder,
 // or none, saying so, when even that cannot be had.
@@ -173,15 +190,19 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
     SDL_SetHint(SDL_HINT_APP_NAME, "tindara");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "tindara: no display: %s\n", SDL_GetError());
+        if (!SaidOutOfDescriptors()) {
+            std::fprintf(stderr, "tindara: no display: %s\n", SDL_GetError());
+        }
         return 0;
     }
     if (!ReachedADisplay()) {
-        std::fprintf(
-            stderr,
-            "tindara: no display (SDL could only offer its \"%s\" driver, which shows nothing)\n",
-            SDL_GetCurrentVideoDriver());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (!SaidOutOfDescriptors()) {
+            std::fprintf(
+                stderr,
+                "tindara: no display (SDL could only offer its \"%s\" driver, which shows nothing)\n",
+                SDL_GetCurrentVideoDriver());
+        }
         return 0;
     }
 
@@ -212,7 +233,9 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
 
     RegisterMainClass(instance, kClassName);
     if (!DisplayOpen(kWindowTitle, instance.scale)) {
-        std::fprintf(stderr, "tindara: cannot open a window: %s\n", SDL_GetError());
+        if (!SaidOutOfDescriptors()) {
+            std::fprintf(stderr, "tindara: cannot open a window: %s\n", SDL_GetError());
+        }
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         ReleaseSingleInstance();
         return 0;

@@ -16,6 +16,8 @@
 #                    screen: the picture is laid out for the window as it
 #                    really is (the bar where it was before), also after a
 #                    storm of F11 (TINDARA_PRESENT picks the way to present)
+#   few_descriptors  ulimit -n 4: it says that it ran out of file descriptors,
+#                    not that there is no display, and exits 1
 #   close_after_burst
 #                    stopped, then 600 key presses and SIGTERM: once it goes
 #                    on it closes, with the best score saved
@@ -158,6 +160,15 @@ fullscreen_without_wm)
     sleep 1
     bar storm
     cmp -s "$work/windowed-bar.rgb" "$work/storm-bar.rgb" || fail "the picture moved after a storm of F11"
+    ;;
+few_descriptors)
+    (ulimit -n 4 && exec "$binary" --data-dir "$work/data") > "$work/app.log" 2>&1 &
+    app_pid=$!
+    wait_end 100
+    [ "$code" = 1 ] || fail "exit $code, not 1"
+    grep -q "tindara: out of file descriptors (ulimit -n is 4)" "$work/app.log" ||
+        fail "did not say that it ran out of file descriptors"
+    ! grep -q "tindara: no display" "$work/app.log" || fail "said \"tindara: no display\""
     ;;
 close_after_burst)
     "$binary" --data-dir "$work/data" > "$work/app.log" 2>&1 &

@@ -2,6 +2,8 @@
 // no folder, an environment that names no proper home.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +51,25 @@ TEST_F(HostileStart, WithoutADisplayItSaysSoAndEndsBeforeTakingTheLock) {
     EXPECT_EQ(ClaimSingleInstance(runtimeDirectory), INSTANCE_FIRST)
         << "a later start is turned away";
     ReleaseSingleInstance();
+}
+
+TEST_F(HostileStart, OutOfFileDescriptorsItSaysSoRatherThanNoDisplay) {
+    // ulimit -n leaves one descriptor free: SDL cannot even reach a display.
+    unsetenv("SDL_VIDEODRIVER");
+    testing::internal::CaptureStderr();
+    const int code = InChild([this] {
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        const int lowest = fcntl(STDERR_FILENO, F_DUPFD, 0);
+        close(lowest);
+        const rlimit tight{static_cast<rlim_t>(lowest) + 1, limit.rlim_max};
+        setrlimit(RLIMIT_NOFILE, &tight);
+        return WinMain(options);
+    });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(said.find("tindara: out of file descriptors"), std::string::npos) << said;
+    EXPECT_EQ(said.find("no display ("), std::string::npos) << said;
 }
 
 TEST_F(HostileStart, TheDriverThatShowsNothingRunsWhenAskedForByName) {
