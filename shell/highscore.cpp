@@ -157,7 +157,7 @@ void LockFolder(int folder) {
 // A fresh temporary file, made by this call and by nothing else. A regular
 // file (or a link, a FIFO) under the name is a leftover or planted; the name
 // is ours, so it goes -- removing a link never touches what it points at.
-int CreateTemporary(int folder) {
+int CreateAtTheTemporaryName(int folder) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int fd =
             openat(folder, kTemporaryFile,
@@ -179,28 +179,58 @@ int CreateTemporary(int folder) {
     return -1;
 }
 
+// Something that cannot be removed holds the temporary name: a folder, or
+// (EPERM) another user's leftover in a sticky folder.
+bool TemporaryNameInTheWay(int error) { return error == EISDIR || error == EEXIST || error == EPERM; }
+
+constexpr int kFreshNameTries = 16;
+constexpr size_t kNameCapacity = 64;
+
+// The temporary file under the usual name, or, when that is in the way (said
+// by *passedBy), under a fresh name of its own beside it, made with O_EXCL so
+// that nothing else can be under it. `name` gets the name used.
+int CreateTemporary(int folder, char* name, bool* passedBy) {
+    std::snprintf(name, kNameCapacity, "%s", kTemporaryFile);
+    *passedBy = false;
+    const int fd = CreateAtTheTemporaryName(folder);
+    if (fd >= 0 || !TemporaryNameInTheWay(errno)) {
+        return fd;
+    }
+    *passedBy = true;
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < kFreshNameTries; ++attempt) {
+        std::snprintf(name, kNameCapacity, "%s.%ld.%u", kTemporaryFile, static_cast<long>(getpid()),
+                      serial++);
+        const int fresh = openat(folder, name,
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fresh >= 0 || errno != EEXIST) {
+            return fresh;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 enum SaveResult { SAVED, IN_THE_WAY, FOLDER_REFUSES, NOT_A_SCORE_FILE, SIZE_LIMIT, NO_DESCRIPTOR, FAILED };
 
-SaveResult SaveByRename(int folder, const uint8_t* bytes) {
-    const int fd = CreateTemporary(folder);
+SaveResult SaveByRename(int folder, const uint8_t* bytes, bool* passedBy) {
+    char name[kNameCapacity];
+    const int fd = CreateTemporary(folder, name, passedBy);
     if (fd < 0) {
         if (OutOfDescriptors(errno)) {
             return NO_DESCRIPTOR;
         }
-        if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC ||
-            errno == EDQUOT) {
-            // EPERM also comes from someone else's leftover in a sticky folder.
-            return errno == EPERM ? IN_THE_WAY : FOLDER_REFUSES;
+        if (errno == EACCES || errno == EROFS || errno == ENOSPC || errno == EDQUOT) {
+            return FOLDER_REFUSES;
         }
-        return errno == EISDIR || errno == EEXIST ? IN_THE_WAY : FAILED;
+        return TemporaryNameInTheWay(errno) ? IN_THE_WAY : FAILED;
     }
     const bool written = WriteAll(fd, bytes, 8);
     const int writeError = errno;
     const bool synced = written && Sync(fd);
     const bool closed = close(fd) == 0;
-    if (!written || !synced || !closed ||
-        renameat(folder, kTemporaryFile, folder, HIGH_SCORE_FILE) != 0) {
-        unlinkat(folder, kTemporaryFile, 0);
+    if (!written || !synced || !closed || renameat(folder, name, folder, HIGH_SCORE_FILE) != 0) {
+        unlinkat(folder, name, 0);
         if (!written && writeError == EFBIG) {
             return SIZE_LIMIT;  // ulimit -f: no file of ours can grow
         }
@@ -356,7 +386,13 @@ void SaveHighScore() {
         uint8_t bytes[8];
         WriteLittleEndian(bytes, game.highScore);
         WriteLittleEndian(bytes + 4, SCORE_CHECK_BASE - game.highScore);
-        SaveResult result = SaveByRename(folder, bytes);
+        bool passedBy = false;
+        SaveResult result = SaveByRename(folder, bytes, &passedBy);
+        if (passedBy && result == SAVED) {
+            ReportOnce(REPORT_IN_THE_WAY, dir,
+                       "tindara: %s/tindara.dat.tmp is in the way and cannot be removed; the best "
+                       "score is saved through another name beside it\n");
+        }
         if (result == FOLDER_REFUSES && read != FILE_MISSING) {
             result = SaveInPlace(folder, bytes);
         }

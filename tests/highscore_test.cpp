@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -136,18 +137,6 @@ TEST_F(HighScore, BytesPastEightAreIgnored) {
     EXPECT_EQ(game.highScore, 4242u);
 }
 
-TEST_F(HighScore, FailedSaveLeavesTheOldFileWhole) {
-    game.highScore = 900;
-    SaveHighScore();
-    const auto good = ReadBytes(ScorePath());
-    // Something in the way of the new file: the save cannot even start.
-    std::filesystem::create_directory(ScorePath() + ".tmp");
-    game.highScore = 901;
-    SaveHighScore();
-    EXPECT_EQ(ReadBytes(ScorePath()), good);
-    std::filesystem::remove(ScorePath() + ".tmp");
-}
-
 // What `body` writes on stderr, read through a pipe (a pipe has no file
 // size limit, unlike the file a captured stderr goes to).
 std::string StderrOf(const std::function<void()>& body) {
@@ -171,30 +160,34 @@ std::string StderrOf(const std::function<void()>& body) {
     return said;
 }
 
-TEST_F(HighScore, ASaveBeyondTheFileSizeLimitKeepsTheOldFileAndSaysSoOnce) {
-    // ulimit -f 0, with SIGXFSZ ignored as the programs do: the write fails
-    // with EFBIG, as on a full disk.
-    game.highScore = 900;
-    SaveHighScore();
-    const auto good = ReadBytes(ScorePath());
-    LoadHighScore();
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    const std::string said = StderrOf([&limit] {
-        const rlimit none{0, limit.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &none);
-        for (uint32_t score : {901u, 902u}) {
-            game.highScore = score;
-            SaveHighScore();
-        }
-        setrlimit(RLIMIT_FSIZE, &limit);
-    });
-    signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(ReadBytes(ScorePath()), good);
-    EXPECT_FALSE(std::filesystem::exists(TemporaryPath()));
-    EXPECT_NE(said.find("the file size limit"), std::string::npos) << said;
-    EXPECT_EQ(said.find("tindara:"), said.rfind("tindara:")) << said;
+TEST_F(HighScore, FailedSaveLeavesTheOldFileWhole) {
+    // The new file cannot be written whole: past the file size limit (with
+    // SIGXFSZ ignored, as the programs do) a write fails with EFBIG, as on a
+    // full disk; with a limit of 4 bytes, half way through. Said once.
+    for (const rlim_t size : {rlim_t{0}, rlim_t{4}}) {
+        SCOPED_TRACE(size);
+        game.highScore = 900;
+        SaveHighScore();
+        const auto good = ReadBytes(ScorePath());
+        LoadHighScore();
+        rlimit limit{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        const std::string said = StderrOf([&limit, size] {
+            const rlimit small{size, limit.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &small);
+            for (uint32_t score : {901u, 902u}) {
+                game.highScore = score;
+                SaveHighScore();
+            }
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(ReadBytes(ScorePath()), good);
+        EXPECT_FALSE(std::filesystem::exists(TemporaryPath()));
+        EXPECT_NE(said.find("the file size limit"), std::string::npos) << said;
+        EXPECT_EQ(said.find("tindara:"), said.rfind("tindara:")) << said;
+    }
 }
 
 TEST_F(HighScore, SaveInterruptedBeforeTheRenameKeepsTheOldScore) {
@@ -469,7 +462,20 @@ TEST_F(HighScore, SaveKeepsAHigherScoreThatAnotherCopyStored) {
     }
 }
 
-TEST_F(HighScore, StaleTemporaryFileIsReplacedAndAFolderInTheWayIsToldOnce) {
+// The files of the data folder, other than `except`.
+std::vector<std::string> FilesOfTheFolder(const std::string& except) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(FakeHostDataDirectory())) {
+        const std::string name = entry.path().filename().string();
+        if (name != except) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(HighScore, StaleTemporaryFileIsReplacedAndAFolderInTheWayIsPassedBy) {
     // A read-only leftover goes, and the save goes through.
     WriteBytes(TemporaryPath(), {1, 2, 3});
     chmod(TemporaryPath().c_str(), 0444);
@@ -483,19 +489,23 @@ TEST_F(HighScore, StaleTemporaryFileIsReplacedAndAFolderInTheWayIsToldOnce) {
     EXPECT_EQ(StoredScore(ScorePath()), 321);
     EXPECT_FALSE(std::filesystem::exists(TemporaryPath()));
 
-    // A folder under the name cannot go: said once, however many saves.
+    // A folder under the name cannot go: each save goes through another fresh
+    // name beside it, and leaves nothing behind. Said once, however many saves.
     std::filesystem::create_directory(TemporaryPath());
+    std::filesystem::create_directory(TemporaryPath() + "/inside");
     testing::internal::CaptureStderr();
     LoadHighScore();
     for (uint32_t score : {400u, 401u, 402u}) {
         game.highScore = score;
         SaveHighScore();
+        EXPECT_EQ(StoredScore(ScorePath()), int64_t{score});
     }
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(StoredScore(ScorePath()), 321);
+    EXPECT_EQ(FilesOfTheFolder(""), (std::vector<std::string>{"tindara.dat", "tindara.dat.tmp"}));
+    EXPECT_TRUE(std::filesystem::exists(TemporaryPath() + "/inside")) << "the folder in the way was touched";
     EXPECT_NE(said.find("tindara.dat.tmp is in the way"), std::string::npos) << said;
     EXPECT_EQ(said.find("in the way"), said.rfind("in the way")) << said;
-    std::filesystem::remove(TemporaryPath());
+    std::filesystem::remove_all(TemporaryPath());
 }
 
 TEST_F(HighScore, FolderWithALongPathStillKeepsTheScore) {
