@@ -51,7 +51,7 @@ set_tests_properties(desktop_end_to_end PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1
 # The program where the session is against it: a hang-up, a scale or full
 # screen too large for the display, no display at all. Like the test above,
 # these wait on the program in real time.
-foreach(case hangup large_scale large_fullscreen no_display stopped_first_copy file_size_limit fullscreen_without_wm few_descriptors close_after_burst)
+foreach(case hangup large_scale large_fullscreen no_display stopped_first_copy file_size_limit fullscreen_without_wm few_descriptors no_session_bus close_after_burst)
   add_test(NAME desktop_hostile_${case}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/hostile_session.sh $<TARGET_FILE:tindara> ${case})
   set_tests_properties(desktop_hostile_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS realtime)

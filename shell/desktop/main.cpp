@@ -7,6 +7,7 @@
 
 #include "shell/desktop/launch_options.h"
 #include "shell/desktop/main_window.h"
+#include "shell/desktop/session_bus.h"
 
 int main(int argc, char** argv) {
     const LaunchOptions options = ParseLaunchOptions(argc, argv);
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     // Past the file size limit (ulimit -f) a write fails and is reported, as
     // on a full disk, instead of ending the program mid-save.
     signal(SIGXFSZ, SIG_IGN);
+    KeepFromStartingASessionBus();
     SDL_SetMainReady();
     const int code = WinMain(options);
     SDL_Quit();

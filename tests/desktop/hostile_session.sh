@@ -18,6 +18,8 @@
 #                    storm of F11 (TINDARA_PRESENT picks the way to present)
 #   few_descriptors  ulimit -n 4: it says that it ran out of file descriptors,
 #                    not that there is no display, and exits 1
+#   no_session_bus   no D-Bus session bus in the environment: the program
+#                    never starts one (dbus-launch) and plays
 #   close_after_burst
 #                    stopped, then 600 key presses and SIGTERM: once it goes
 #                    on it closes, with the best score saved
@@ -169,6 +171,20 @@ few_descriptors)
     grep -q "tindara: out of file descriptors (ulimit -n is 4)" "$work/app.log" ||
         fail "did not say that it ran out of file descriptors"
     ! grep -q "tindara: no display" "$work/app.log" || fail "said \"tindara: no display\""
+    ;;
+no_session_bus)
+    # A dbus-launch of our own, found first on the path, tells if it is run.
+    mkdir -p "$work/bin"
+    printf '#!/bin/sh\ntouch "%s"\nexit 1\n' "$work/launched" > "$work/bin/dbus-launch"
+    chmod +x "$work/bin/dbus-launch"
+    env -u DBUS_SESSION_BUS_ADDRESS PATH="$work/bin:$PATH" "$binary" --data-dir "$work/data" > "$work/app.log" 2>&1 &
+    app_pid=$!
+    x_session_wait_window 300
+    [ -n "$window" ] || fail "no window"
+    [ ! -e "$work/launched" ] || fail "it ran dbus-launch to start a session bus"
+    kill -TERM "$app_pid"
+    wait_end 100
+    [ "$code" = 0 ] || fail "exit $code after SIGTERM"
     ;;
 close_after_burst)
     "$binary" --data-dir "$work/data" > "$work/app.log" 2>&1 &

@@ -15,6 +15,7 @@
 
 #include "shell/desktop/desktop_host.h"
 #include "shell/desktop/main_window.h"
+#include "shell/desktop/session_bus.h"
 #include "shell/desktop/single_instance.h"
 #include "shell/game.h"
 #include "shell/host.h"
@@ -156,6 +157,25 @@ TEST(DataFolder, OnlyAbsolutePathsCountAndAnyOtherChoiceIsSaid) {
         } else {
             EXPECT_NE(note.find(c.note), std::string::npos) << note;
         }
+    }
+}
+
+TEST(SessionBus, OnlyWhenThereIsNoBusIsTheAddressSetToNone) {
+    struct Case {
+        const char* address;
+        bool busAtRuntimeFolder;
+        bool setToNone;
+    };
+    const Case cases[] = {
+        {nullptr, false, true},
+        {"", false, true},
+        {nullptr, true, false},
+        {"unix:path=/run/user/1000/bus", false, false},
+        {"unix:path=/run/user/1000/bus", true, false},
+    };
+    for (const Case& c : cases) {
+        const char* set = SessionBusAddressToSet(c.address, c.busAtRuntimeFolder);
+        EXPECT_EQ(set != nullptr, c.setToNone) << (c.address ? c.address : "(unset)") << " " << c.busAtRuntimeFolder;
     }
 }
 
