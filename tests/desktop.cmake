@@ -56,6 +56,15 @@ foreach(case hangup large_scale large_fullscreen no_display stopped_first_copy f
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/hostile_session.sh $<TARGET_FILE:tindara> ${case})
   set_tests_properties(desktop_hostile_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS realtime)
 endforeach()
+# The same without XDG_RUNTIME_DIR: the lock and the socket go to the one
+# /tmp/tindara-UID, so these runs take turns.
+foreach(case hangup stopped_first_copy file_size_limit close_after_burst)
+  add_test(NAME desktop_hostile_${case}_without_runtime_dir
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/hostile_session.sh $<TARGET_FILE:tindara> ${case}
+                   no-runtime-dir)
+  set_tests_properties(desktop_hostile_${case}_without_runtime_dir PROPERTIES
+                       SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS realtime RESOURCE_LOCK tindara_tmp_runtime)
+endforeach()
 
 add_test(NAME desktop_install
          COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR}

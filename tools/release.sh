@@ -91,7 +91,7 @@ arm64=("$src"/build-arm64/deb/*.deb)
     bash $check tree "${arm64[0]}")
 mkdir "$work/arm64-root"
 dpkg-deb -x "${arm64[0]}" "$work/arm64-root"
-said=$(qemu-aarch64 -L /usr/aarch64-linux-gnu "$work/arm64-root/usr/games/tindara" --version)
+said=$(qemu-aarch64 -L / "$work/arm64-root/usr/games/tindara" --version)
 [ "$said" = "tindara $version" ] || fail "the ARM64 program says '$said'"
 echo "under qemu: $said"
 cp "${arm64[0]}" "$staging/"

@@ -196,12 +196,15 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
         return 0;
     }
     if (!ReachedADisplay()) {
+        const std::string driver = SDL_GetCurrentVideoDriver();
+        // What SDL holds is given back first, so that the count of free
+        // descriptors is the process's own.
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         if (!SaidOutOfDescriptors()) {
             std::fprintf(
                 stderr,
                 "tindara: no display (SDL could only offer its \"%s\" driver, which shows nothing)\n",
-                SDL_GetCurrentVideoDriver());
+                driver.c_str());
         }
         return 0;
     }

@@ -24,13 +24,17 @@
 #                    stopped, then 600 key presses and SIGTERM: once it goes
 #                    on it closes, with the best score saved
 #
-#   hostile_session.sh TINDARA_BINARY CASE
+#   hostile_session.sh TINDARA_BINARY CASE [no-runtime-dir]
+#
+# With no-runtime-dir the program runs without XDG_RUNTIME_DIR, so its lock
+# and socket are in the shared /tmp/tindara-UID: such runs must not overlap.
 #
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
 
 binary=$1
 case=$2
+runtime=${3:-private}
 
 for tool in Xvfb xdotool; do
     if ! command -v "$tool" > /dev/null 2>&1; then
@@ -48,6 +52,12 @@ fail() {
 }
 
 x_session_start hostile || fail "no X display"
+if [ "$runtime" = no-runtime-dir ]; then
+    unset XDG_RUNTIME_DIR
+    rundir=/tmp/tindara-$(id -u)
+else
+    rundir=$XDG_RUNTIME_DIR
+fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 # Waits for the program to end by itself; sets $code.
@@ -70,12 +80,15 @@ hangup)
     app_pid=$!
     x_session_wait_window 300
     [ -n "$window" ] || fail "no window"
-    [ -S "$XDG_RUNTIME_DIR/tindara.socket" ] || fail "no socket"
+    [ -S "$rundir/tindara.socket" ] || fail "no socket"
     kill -HUP "$app_pid"
     wait_end 100
     [ "$code" = 0 ] || fail "exit $code after SIGHUP"
     [ "$(stat -c %s "$work/data/tindara.dat" 2> /dev/null)" = 8 ] || fail "no best-score file saved"
-    [ ! -e "$XDG_RUNTIME_DIR/tindara.socket" ] || fail "the socket was left behind"
+    [ ! -e "$rundir/tindara.socket" ] || fail "the socket was left behind"
+    # Nothing to say, but what SDL and the libraries under it may say of a
+    # missing XDG_RUNTIME_DIR.
+    [ -z "$(grep -v XDG_RUNTIME_DIR "$work/app.log")" ] || fail "it said more than nothing"
     ;;
 large_scale | large_fullscreen)
     # The display is 1024 x 768: 240 x 294 at 16 times is far too large.
@@ -98,7 +111,7 @@ no_display)
     wait_end 100
     [ "$code" != 0 ] || fail "exit 0 without a display"
     grep -q "tindara: no display" "$work/app.log" || fail "did not say \"tindara: no display\""
-    [ ! -e "$XDG_RUNTIME_DIR/tindara.lock" ] && [ ! -e "$XDG_RUNTIME_DIR/tindara.socket" ] ||
+    [ ! -e "$rundir/tindara.lock" ] && [ ! -e "$rundir/tindara.socket" ] ||
         fail "took the instance lock"
     ;;
 stopped_first_copy)
@@ -136,7 +149,7 @@ file_size_limit)
     kill -TERM "$app_pid"
     wait_end 100
     [ "$code" = 0 ] || fail "exit $code (SIGXFSZ is $((128 + 25)))"
-    [ ! -e "$XDG_RUNTIME_DIR/tindara.socket" ] || fail "the socket was left behind"
+    [ ! -e "$rundir/tindara.socket" ] || fail "the socket was left behind"
     [ -z "$(ls -A "$work/data")" ] || fail "left in the data folder: $(ls -A "$work/data")"
     grep -q "cannot save the best score" "$work/app.log" || fail "the lost save was not said"
     ;;

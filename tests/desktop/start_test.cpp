@@ -49,6 +49,7 @@ TEST_F(HostileStart, WithoutADisplayItSaysSoAndEndsBeforeTakingTheLock) {
     EXPECT_NE(code, 0);
     EXPECT_NE(code, -1) << "it ran on unseen";
     EXPECT_NE(said.find("tindara: no display"), std::string::npos) << said;
+    EXPECT_EQ(said.find("(null)"), std::string::npos) << said;
     EXPECT_EQ(ClaimSingleInstance(runtimeDirectory), INSTANCE_FIRST)
         << "a later start is turned away";
     ReleaseSingleInstance();
