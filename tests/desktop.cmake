@@ -17,27 +17,10 @@ add_executable(tindara_desktop_tests
   desktop/start_test.cpp
 )
 target_link_libraries(tindara_desktop_tests PRIVATE tindara_desktop_host GTest::gtest GTest::gtest_main)
-# The cases that fork a child (another user, a stalled copy, a start without a
-# display) hang under qemu-user, so they carry the label "no-emulator"; a new
-# test that forks joins this list.
-set(tindara_desktop_forking_cases
-    SingleInstance.ARequestFromAnotherUserIsRefused
-    SingleInstance.AnotherUsersLockAndListenerAreNotTrusted
-    SingleInstance.AStalledFirstCopyDoesNotHangALaterStart
-    HostileStart.WithoutADisplayItSaysSoAndEndsBeforeTakingTheLock
-    HostileStart.ADataDirThatIsNoUsableFolderEndsWithCode2
-    HostileStart.ARelativeDataHomeIsNotTakenFromTheWorkingFolder
-    Commands.ARecordToAFifoIsRefusedWithoutWaiting
-    HostileStart.OutOfFileDescriptorsItSaysSoRatherThanNoDisplay)
-list(JOIN tindara_desktop_forking_cases ":" tindara_desktop_forking_filter)
-# A case that hangs fails at its timeout instead of stalling the run.
+# A case that hangs fails at its timeout instead of stalling the run. (The
+# fixture sets the dummy drivers itself too, for the cases that fork.)
 gtest_discover_tests(tindara_desktop_tests DISCOVERY_TIMEOUT 60
-                     TEST_FILTER -${tindara_desktop_forking_filter}
                      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 120)
-# (The fixture sets the dummy drivers itself.)
-gtest_discover_tests(tindara_desktop_tests DISCOVERY_TIMEOUT 60
-                     TEST_FILTER ${tindara_desktop_forking_filter}
-                     PROPERTIES LABELS no-emulator TIMEOUT 120)
 
 # The real program in a real X window; skipped (with the reason) when Xvfb,
 # xdotool or ImageMagick is missing. The window captures stay in the build
@@ -46,7 +29,8 @@ add_test(NAME desktop_end_to_end
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/end_to_end.sh $<TARGET_FILE:tindara>
                  ${CMAKE_CURRENT_BINARY_DIR}/desktop_end_to_end)
 # It waits on the window in real time, and starts the program itself.
-set_tests_properties(desktop_end_to_end PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS realtime)
+set_tests_properties(desktop_end_to_end PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS realtime
+                     ENVIRONMENT "TINDARA_TEST_EMULATOR=${tindara_emulator}")
 
 # The program where the session is against it: a hang-up, a scale or full
 # screen too large for the display, no display at all. Like the test above,
@@ -54,7 +38,8 @@ set_tests_properties(desktop_end_to_end PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 1
 foreach(case hangup large_scale large_fullscreen no_display stopped_first_copy file_size_limit fullscreen_without_wm few_descriptors no_session_bus close_after_burst)
   add_test(NAME desktop_hostile_${case}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/hostile_session.sh $<TARGET_FILE:tindara> ${case})
-  set_tests_properties(desktop_hostile_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS realtime)
+  set_tests_properties(desktop_hostile_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS realtime
+                       ENVIRONMENT "TINDARA_TEST_EMULATOR=${tindara_emulator}")
 endforeach()
 # The same without XDG_RUNTIME_DIR: the lock and the socket go to the one
 # /tmp/tindara-UID, so these runs take turns.
@@ -63,7 +48,8 @@ foreach(case hangup stopped_first_copy file_size_limit close_after_burst)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/hostile_session.sh $<TARGET_FILE:tindara> ${case}
                    no-runtime-dir)
   set_tests_properties(desktop_hostile_${case}_without_runtime_dir PROPERTIES
-                       SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS realtime RESOURCE_LOCK tindara_tmp_runtime)
+                       SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS realtime RESOURCE_LOCK tindara_tmp_runtime
+                       ENVIRONMENT "TINDARA_TEST_EMULATOR=${tindara_emulator}")
 endforeach()
 
 add_test(NAME desktop_install

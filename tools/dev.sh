@@ -41,15 +41,18 @@ command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 
 # The ARM64 build: Debian multiarch's cross compiler and :arm64 libraries, and
 # qemu-user to run what it builds.
+# The programs run on the multiarch libraries under qemu (-L /), the
+# sanitizers' runtimes too; gdb-multiarch debugs them (qemu-aarch64 -g PORT).
 arm64_packages=(
-  g++-aarch64-linux-gnu qemu-user
+  g++-aarch64-linux-gnu qemu-user gdb-multiarch
   libsdl2-dev:arm64 libpng-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libbenchmark-dev:arm64
+  libasan8:arm64 libubsan1:arm64
 )
 arm64_toolchain=$root/tools/toolchains/aarch64-linux-gnu.cmake
-# Tests that need real time at full speed (label realtime) or that qemu-user
-# cannot run (no-emulator) are left out under emulation, and so are those of
-# the Debian package (package), which the package stage runs natively.
-arm64_skip='realtime|no-emulator|package'
+# Tests that qemu-user cannot run (no-emulator: LeakSanitizer) are left out
+# under emulation, and so are those of the Debian package (package), which the
+# package stage runs natively.
+arm64_skip='no-emulator|package'
 
 install_deps() {
   local missing=()

@@ -29,12 +29,16 @@
 # With no-runtime-dir the program runs without XDG_RUNTIME_DIR, so its lock
 # and socket are in the shared /tmp/tindara-UID: such runs must not overlap.
 #
-# Exits 77 (skipped) when Xvfb or xdotool is missing.
+# Exits 77 (skipped) when Xvfb or xdotool is missing. TINDARA_TEST_EMULATOR
+# (items joined by |) runs a cross build's program through its emulator.
 set -euo pipefail
 
 binary=$1
 case=$2
 runtime=${3:-private}
+# A cross build's program runs through its emulator (items joined by |).
+IFS='|' read -r -a program <<< "${TINDARA_TEST_EMULATOR:-}"
+program+=("$binary")
 
 for tool in Xvfb xdotool; do
     if ! command -v "$tool" > /dev/null 2>&1; then
@@ -76,7 +80,7 @@ wait_end() {
 
 case $case in
 hangup)
-    "$binary" --data-dir "$work/data" > "$work/app.log" 2>&1 &
+    "${program[@]}" --data-dir "$work/data" > "$work/app.log" 2>&1 &
     app_pid=$!
     x_session_wait_window 300
     [ -n "$window" ] || fail "no window"
@@ -94,7 +98,7 @@ large_scale | large_fullscreen)
     # The display is 1024 x 768: 240 x 294 at 16 times is far too large.
     args=(--scale 16)
     [ "$case" = large_fullscreen ] && args+=(--fullscreen)
-    "$binary" "${args[@]}" --data-dir "$work/data" > "$work/app.log" 2>&1 &
+    "${program[@]}" "${args[@]}" --data-dir "$work/data" > "$work/app.log" 2>&1 &
     app_pid=$!
     x_session_wait_window 300
     [ -n "$window" ] || fail "no window"
@@ -106,7 +110,7 @@ large_scale | large_fullscreen)
     grep -q -- "--scale 16 does not fit the display" "$work/app.log" || fail "no word of the smaller scale"
     ;;
 no_display)
-    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$binary" --data-dir "$work/data" > "$work/app.log" 2>&1 &
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${program[@]}" --data-dir "$work/data" > "$work/app.log" 2>&1 &
     app_pid=$!
     wait_end 100
     [ "$code" != 0 ] || fail "exit 0 without a display"
@@ -115,13 +119,13 @@ no_display)
         fail "took the instance lock"
     ;;
 stopped_first_copy)
-    "$binary" --data-dir "$work/data" > "$work/app.log" 2>&1 &
+    "${program[@]}" --data-dir "$work/data" > "$work/app.log" 2>&1 &
     app_pid=$!
     x_session_wait_window 300
     [ -n "$window" ] || fail "no window"
     kill -STOP "$app_pid"
     for start in 1 2 3; do
-        "$binary" --data-dir "$work/data" > "$work/start$start.log" 2>&1 &
+        "${program[@]}" --data-dir "$work/data" > "$work/start$start.log" 2>&1 &
         later=$!
         for _ in $(seq 50); do
             grep -q "does not answer; starting anyway" "$work/start$start.log" && break
@@ -142,7 +146,7 @@ stopped_first_copy)
     ;;
 file_size_limit)
     # Through a pipe: under the limit, not even the log file could be written.
-    (ulimit -f 0 && exec "$binary" --data-dir "$work/data") > >(cat > "$work/app.log") 2>&1 &
+    (ulimit -f 0 && exec "${program[@]}" --data-dir "$work/data") > >(cat > "$work/app.log") 2>&1 &
     app_pid=$!
     x_session_wait_window 300
     [ -n "$window" ] || fail "no window"
@@ -155,7 +159,7 @@ file_size_limit)
     ;;
 fullscreen_without_wm)
     command -v import > /dev/null 2>&1 || { echo "SKIP: import is not installed (Debian: imagemagick)"; exit 77; }
-    "$binary" --scale 2 --data-dir "$work/data" > "$work/app.log" 2>&1 &
+    "${program[@]}" --scale 2 --data-dir "$work/data" > "$work/app.log" 2>&1 &
     app_pid=$!
     x_session_wait_window 300
     [ -n "$window" ] || fail "no window"
@@ -177,7 +181,11 @@ fullscreen_without_wm)
     cmp -s "$work/windowed-bar.rgb" "$work/storm-bar.rgb" || fail "the picture moved after a storm of F11"
     ;;
 few_descriptors)
-    (ulimit -n 4 && exec "$binary" --data-dir "$work/data") > "$work/app.log" 2>&1 &
+    if [ ${#program[@]} -gt 1 ]; then
+        echo "SKIP: under ulimit -n 4 the emulator itself cannot start"
+        exit 77
+    fi
+    (ulimit -n 4 && exec "${program[@]}" --data-dir "$work/data") > "$work/app.log" 2>&1 &
     app_pid=$!
     wait_end 100
     [ "$code" = 1 ] || fail "exit $code, not 1"
@@ -190,7 +198,7 @@ no_session_bus)
     mkdir -p "$work/bin"
     printf '#!/bin/sh\ntouch "%s"\nexit 1\n' "$work/launched" > "$work/bin/dbus-launch"
     chmod +x "$work/bin/dbus-launch"
-    env -u DBUS_SESSION_BUS_ADDRESS PATH="$work/bin:$PATH" "$binary" --data-dir "$work/data" > "$work/app.log" 2>&1 &
+    env -u DBUS_SESSION_BUS_ADDRESS PATH="$work/bin:$PATH" "${program[@]}" --data-dir "$work/data" > "$work/app.log" 2>&1 &
     app_pid=$!
     x_session_wait_window 300
     [ -n "$window" ] || fail "no window"
@@ -200,7 +208,7 @@ no_session_bus)
     [ "$code" = 0 ] || fail "exit $code after SIGTERM"
     ;;
 close_after_burst)
-    "$binary" --data-dir "$work/data" > "$work/app.log" 2>&1 &
+    "${program[@]}" --data-dir "$work/data" > "$work/app.log" 2>&1 &
     app_pid=$!
     x_session_wait_window 300
     [ -n "$window" ] || fail "no window"
