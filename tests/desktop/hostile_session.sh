@@ -185,7 +185,14 @@ few_descriptors)
         echo "SKIP: under ulimit -n 4 the emulator itself cannot start"
         exit 77
     fi
-    (ulimit -n 4 && exec "${program[@]}" --data-dir "$work/data") > "$work/app.log" 2>&1 &
+    # Only the three standard streams open, as from a terminal: whatever the
+    # test runner hands down is closed first.
+    (
+        for fd in $(ls "/proc/$BASHPID/fd"); do
+            [ "$fd" -gt 2 ] && eval "exec $fd>&-"
+        done
+        ulimit -n 4 && exec "${program[@]}" --data-dir "$work/data"
+    ) > "$work/app.log" 2>&1 &
     app_pid=$!
     wait_end 100
     [ "$code" = 1 ] || fail "exit $code, not 1"
