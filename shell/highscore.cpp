@@ -26,11 +26,11 @@ constexpr int kLockTries = 20;
 constexpr long kLockPauseNs = 10 * 1000 * 1000;
 
 enum FileRead {
-    FILE_MISSING,      // no such file (or a dangling link)
-    FILE_VALID,        // 8 bytes or more, check word right
-    FILE_REJECTED,     // read, but short or with a wrong check word
-    FILE_UNREADABLE,   // there, but it could not be read
-    FILE_NOT_REGULAR,  // a folder, FIFO, device or socket
+    FILE_MISSING,        // no such file (or a dangling link)
+    FILE_VALID,          // 8 bytes or more, check word right
+    FILE_REJECTED,       // read, but short or with a wrong check word
+    FILE_UNREADABLE,     // there, but it could not be read
+    FILE_NOT_REGULAR,    // a folder, FIFO, device or socket
     FILE_NO_DESCRIPTOR,  // not opened: the process is out of file descriptors
 };
 
@@ -50,7 +50,8 @@ const char* Folder(const char* dir) { return dir[0] == '\0' ? "." : dir; }
 // One line on stderr: `format` takes the folder (%s) and may take the score (%u).
 void Say(const char* dir, const char* format, uint32_t score = 0) {
     char line[512];
-    const int length = std::snprintf(line, sizeof line, format, Folder(dir), static_cast<unsigned>(score));
+    const int length =
+        std::snprintf(line, sizeof line, format, Folder(dir), static_cast<unsigned>(score));
     if (length > 0) {
         const size_t count = static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length)
                                                                        : sizeof line - 1;
@@ -109,7 +110,7 @@ bool Sync(int fd) { return fsync(fd) == 0 || errno == EINVAL; }
 FileRead ReadScoreFile(int folder, uint32_t* score) {
     const int fd = openat(folder, HIGH_SCORE_FILE, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        return errno == ENOENT ? FILE_MISSING
+        return errno == ENOENT           ? FILE_MISSING
                : OutOfDescriptors(errno) ? FILE_NO_DESCRIPTOR
                                          : FILE_UNREADABLE;
     }
@@ -181,7 +182,9 @@ int CreateAtTheTemporaryName(int folder) {
 
 // Something that cannot be removed holds the temporary name: a folder, or
 // (EPERM) another user's leftover in a sticky folder.
-bool TemporaryNameInTheWay(int error) { return error == EISDIR || error == EEXIST || error == EPERM; }
+bool TemporaryNameInTheWay(int error) {
+    return error == EISDIR || error == EEXIST || error == EPERM;
+}
 
 constexpr int kFreshNameTries = 16;
 constexpr size_t kNameCapacity = 64;
@@ -201,8 +204,8 @@ int CreateTemporary(int folder, char* name, bool* passedBy) {
     for (int attempt = 0; attempt < kFreshNameTries; ++attempt) {
         std::snprintf(name, kNameCapacity, "%s.%ld.%u", kTemporaryFile, static_cast<long>(getpid()),
                       serial++);
-        const int fresh = openat(folder, name,
-                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        const int fresh = openat(
+            folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
         if (fresh >= 0 || errno != EEXIST) {
             return fresh;
         }
@@ -211,7 +214,15 @@ int CreateTemporary(int folder, char* name, bool* passedBy) {
     return -1;
 }
 
-enum SaveResult { SAVED, IN_THE_WAY, FOLDER_REFUSES, NOT_A_SCORE_FILE, SIZE_LIMIT, NO_DESCRIPTOR, FAILED };
+enum SaveResult {
+    SAVED,
+    IN_THE_WAY,
+    FOLDER_REFUSES,
+    NOT_A_SCORE_FILE,
+    SIZE_LIMIT,
+    NO_DESCRIPTOR,
+    FAILED
+};
 
 SaveResult SaveByRename(int folder, const uint8_t* bytes, bool* passedBy) {
     char name[kNameCapacity];
@@ -332,7 +343,8 @@ void LoadHighScore() {
         game.highScore = score;
     } else if (read == FILE_UNREADABLE) {
         // It may hold a better score than any this run will make.
-        Say(dir, "tindara: cannot read %s/tindara.dat; it is not replaced while it cannot be read\n");
+        Say(dir,
+            "tindara: cannot read %s/tindara.dat; it is not replaced while it cannot be read\n");
     }
 }
 

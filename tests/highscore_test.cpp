@@ -153,7 +153,8 @@ std::string StderrOf(const std::function<void()>& body) {
     close(ends[1]);
     std::string said;
     char buffer[512];
-    for (ssize_t n = read(ends[0], buffer, sizeof buffer); n > 0; n = read(ends[0], buffer, sizeof buffer)) {
+    for (ssize_t n = read(ends[0], buffer, sizeof buffer); n > 0;
+         n = read(ends[0], buffer, sizeof buffer)) {
         said.append(buffer, static_cast<size_t>(n));
     }
     close(ends[0]);
@@ -246,7 +247,8 @@ TEST_F(HighScore, ReadOnlyFolderRewritesInPlaceOnlyAScoreFile) {
     // nothing yet) is written over: never one that the load rejected, such as
     // a notes file hard-linked under the name.
     const std::string notes = std::string(FakeHostDataDirectory()) + "/notes.txt";
-    const std::vector<uint8_t> text = {'k', 'e', 'e', 'p', ' ', 'm', 'e', ':', ' ', 'n', 'o', 't', 'e', 's', '\n'};
+    const std::vector<uint8_t> text = {'k', 'e', 'e', 'p', ' ', 'm', 'e', ':',
+                                       ' ', 'n', 'o', 't', 'e', 's', '\n'};
     struct Case {
         const char* name;
         std::vector<uint8_t> held;
@@ -502,7 +504,8 @@ TEST_F(HighScore, StaleTemporaryFileIsReplacedAndAFolderInTheWayIsPassedBy) {
     }
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(FilesOfTheFolder(""), (std::vector<std::string>{"tindara.dat", "tindara.dat.tmp"}));
-    EXPECT_TRUE(std::filesystem::exists(TemporaryPath() + "/inside")) << "the folder in the way was touched";
+    EXPECT_TRUE(std::filesystem::exists(TemporaryPath() + "/inside"))
+        << "the folder in the way was touched";
     EXPECT_NE(said.find("tindara.dat.tmp is in the way"), std::string::npos) << said;
     EXPECT_EQ(said.find("in the way"), said.rfind("in the way")) << said;
     std::filesystem::remove_all(TemporaryPath());

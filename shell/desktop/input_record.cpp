@@ -24,11 +24,14 @@ Record record{nullptr, 0, {}, false};
 // link planted under the name, never waiting (on a FIFO), and only when it is
 // a regular file, which is then emptied. -1 with *why on failure.
 int OpenRegularFile(const char* path, std::string* why) {
-    const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    const int fd =
+        open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0) {
         // A FIFO nobody reads (or a socket) gives ENXIO, a folder EISDIR, a link ELOOP.
         const bool notAFile = errno == ENXIO || errno == EISDIR;
-        *why = notAFile ? "not a regular file" : errno == ELOOP ? "a symbolic link" : std::strerror(errno);
+        *why = notAFile         ? "not a regular file"
+               : errno == ELOOP ? "a symbolic link"
+                                : std::strerror(errno);
         return -1;
     }
     struct stat info {};
@@ -103,8 +106,8 @@ void RecordInput(const char* event) {
 
 void RecordPenInput(const char* event, uint32_t x, uint32_t y) {
     if (record.file != nullptr) {
-        Check(std::fprintf(record.file, "%u %s %u %u\n", static_cast<unsigned>(record.frames), event,
-                           static_cast<unsigned>(x), static_cast<unsigned>(y)));
+        Check(std::fprintf(record.file, "%u %s %u %u\n", static_cast<unsigned>(record.frames),
+                           event, static_cast<unsigned>(x), static_cast<unsigned>(y)));
     }
 }
 

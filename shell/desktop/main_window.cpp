@@ -173,7 +173,8 @@ bool OpenRecord(const LaunchOptions& instance) {
     if (instance.recordPath.empty() || OpenInputRecord(instance.recordPath.c_str(), &why)) {
         return true;
     }
-    std::fprintf(stderr, "tindara: cannot record to %s: %s\n", instance.recordPath.c_str(), why.c_str());
+    std::fprintf(stderr, "tindara: cannot record to %s: %s\n", instance.recordPath.c_str(),
+                 why.c_str());
     return false;
 }
 
@@ -201,10 +202,10 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
         // descriptors is the process's own.
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         if (!SaidOutOfDescriptors()) {
-            std::fprintf(
-                stderr,
-                "tindara: no display (SDL could only offer its \"%s\" driver, which shows nothing)\n",
-                driver.c_str());
+            std::fprintf(stderr,
+                         "tindara: no display (SDL could only offer its \"%s\" driver, which shows "
+                         "nothing)\n",
+                         driver.c_str());
         }
         return 0;
     }
@@ -380,7 +381,8 @@ uint32_t AcceleratorCommand(int32_t key, uint16_t mod) {
 }  // namespace
 
 bool TranslateAccelerator(HostWindow window, const Message& message) {
-    if (message.kind != MSG_KEY_DOWN || message.window != window || (message.lParam & KEY_REPEAT_FLAG) != 0) {
+    if (message.kind != MSG_KEY_DOWN || message.window != window ||
+        (message.lParam & KEY_REPEAT_FLAG) != 0) {
         return false;
     }
     const uint32_t command = AcceleratorCommand(static_cast<int32_t>(message.wParam),
@@ -396,7 +398,9 @@ bool IsCloseAccelerator(int32_t key, uint16_t mod) { return AcceleratorCommand(k
 
 int StartExitCode() { return app.exitCode; }
 
-int ExitCodeOfTheRun(int quitCode) { return InputRecordFailed() ? EXIT_RECORD_INCOMPLETE : quitCode; }
+int ExitCodeOfTheRun(int quitCode) {
+    return InputRecordFailed() ? EXIT_RECORD_INCOMPLETE : quitCode;
+}
 
 const char* StartFailureText() {
     if (!app.gameInitTried || GameReady()) {

@@ -28,7 +28,8 @@ const char* SessionBusAddressToSet(const char* address, bool busAtRuntimeFolder)
 }
 
 void KeepFromStartingASessionBus() {
-    const char* address = SessionBusAddressToSet(std::getenv("DBUS_SESSION_BUS_ADDRESS"), BusAtRuntimeFolder());
+    const char* address =
+        SessionBusAddressToSet(std::getenv("DBUS_SESSION_BUS_ADDRESS"), BusAtRuntimeFolder());
     if (address != nullptr) {
         setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
     }

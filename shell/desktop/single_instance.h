@@ -31,8 +31,8 @@ InstanceClaim ClaimSingleInstance(const std::string& directory, std::string* why
 bool SendRaiseRequest(const std::string& directory);
 // From the first, on the game thread: takes what clients have sent so far,
 // never waiting for more. True when one of them completed a well-formed
-// request from this user, which is then answered; clients of other users are dropped unread, and one
-// that has not finished within half a second is dropped.
+// request from this user, which is then answered; clients of other users are dropped unread, and
+// one that has not finished within half a second is dropped.
 bool PollRaiseRequest();
 // Gives up the lock and removes the socket.
 void ReleaseSingleInstance();

@@ -29,7 +29,7 @@ struct WindowSystem {
     int head;
     int count;
     int pressesHeld;  // pen downs queued or delivered whose up is not yet queued
-    bool closeQueued; // a close waits in the queue (there is only ever one)
+    bool closeQueued;  // a close waits in the queue (there is only ever one)
     bool quitPosted;
     int quitCode;
     std::array<Timer, kTimerSlots> timers;

@@ -92,7 +92,7 @@ struct Library {
     uint32_t retryAt = 0;
     uint32_t retryGap = kFirstRetryMs;  // the wait before the next try of the device
     bool retrySoon = false;
-    uint32_t realSince = 0;  // when the real device was opened
+    uint32_t realSince = 0;                // when the real device was opened
     std::atomic<uint32_t> lastMixTick{0};  // when the callback last ran
     // Set by the callback, read under the device lock: when the last block was
     // asked for, the output frame it began at and its length.

@@ -4,10 +4,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,12 +24,12 @@
 #include "shell/desktop/display.h"
 #include "shell/desktop/input.h"
 #include "shell/desktop/input_record.h"
-#include "shell/desktop/single_instance.h"
 #include "shell/desktop/main_window.h"
+#include "shell/desktop/single_instance.h"
 #include "shell/desktop/soft_key_bar.h"
 #include "shell/game.h"
-#include "shell/host.h"
 #include "shell/highscore.h"
+#include "shell/host.h"
 #include "sound/fsound_output.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/desktop/recording_audio.h"
@@ -271,13 +271,15 @@ TEST_P(CloseBehindABurst, IsNeverDropped) {
 INSTANTIATE_TEST_SUITE_P(
     Closes, CloseBehindABurst,
     ::testing::Values(
-        BurstCase{"CtrlQ",
-                  [](DesktopTest& t) { static_cast<CloseBehindABurst&>(t).PushKey(SDLK_q, KMOD_LCTRL); }},
+        BurstCase{
+            "CtrlQ",
+            [](DesktopTest& t) { static_cast<CloseBehindABurst&>(t).PushKey(SDLK_q, KMOD_LCTRL); }},
         BurstCase{"CloseButton",
                   [](DesktopTest& t) {
                       static_cast<CloseBehindABurst&>(t).PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
                   }},
-        BurstCase{"TermOrIntSignal", [](DesktopTest& t) { static_cast<CloseBehindABurst&>(t).PushQuit(); }},
+        BurstCase{"TermOrIntSignal",
+                  [](DesktopTest& t) { static_cast<CloseBehindABurst&>(t).PushQuit(); }},
         BurstCase{"HangUpSignal",
                   [](DesktopTest&) {
                       InstallHangUpHandler();
@@ -608,7 +610,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedRecord{"FullDevice", [](const std::string&) { return std::string("/dev/full"); },
                       "not a regular file"},
-        RefusedRecord{"Folder", [](const std::string& folder) { return folder; }, "not a regular file"},
+        RefusedRecord{"Folder", [](const std::string& folder) { return folder; },
+                      "not a regular file"},
         RefusedRecord{"PlantedLink",
                       [](const std::string& folder) {
                           std::ofstream(folder + "/victim") << "keep";
@@ -620,7 +623,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRecord{"MissingFolder",
                       [](const std::string& folder) { return folder + "/no/such/record.txt"; },
                       "No such file or directory"}),
-    [](const ::testing::TestParamInfo<RefusedRecord>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RefusedRecord>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(Commands, ARecordToAFifoIsRefusedWithoutWaiting) {
     const std::string fifo = dataDirectory + "/record.fifo";
@@ -672,13 +677,15 @@ TEST_F(Commands, ARecordThatCannotBeWrittenWholeIsSaidAndFailsTheRun) {
     close(ends[1]);
     std::string said;
     char buffer[512];
-    for (ssize_t n = read(ends[0], buffer, sizeof buffer); n > 0; n = read(ends[0], buffer, sizeof buffer)) {
+    for (ssize_t n = read(ends[0], buffer, sizeof buffer); n > 0;
+         n = read(ends[0], buffer, sizeof buffer)) {
         said.append(buffer, static_cast<size_t>(n));
     }
     close(ends[0]);
     EXPECT_TRUE(InputRecordFailed());
     EXPECT_EQ(ExitCodeOfTheRun(0), 3);
-    EXPECT_NE(said.find("tindara: the record " + record + " is incomplete"), std::string::npos) << said;
+    EXPECT_NE(said.find("tindara: the record " + record + " is incomplete"), std::string::npos)
+        << said;
 }
 
 }  // namespace

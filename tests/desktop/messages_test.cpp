@@ -303,7 +303,8 @@ TEST_F(Messages, AStormOfF11IsOneSwitchOrNone) {
     // once, by how many there were.
     StartPlaying();
     const auto fullscreen = [] {
-        return (SDL_GetWindowFlags(DisplayWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+        return (SDL_GetWindowFlags(DisplayWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+               SDL_WINDOW_FULLSCREEN_DESKTOP;
     };
     int changes = 0;
     SDL_AddEventWatch(CountSizeChanges, &changes);

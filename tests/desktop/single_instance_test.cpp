@@ -84,7 +84,8 @@ TEST_F(SingleInstance, ARequestNobodyReadsIsNoAnswer) {
     ASSERT_EQ(ClaimSingleInstance(runtimeDirectory), INSTANCE_FIRST);
     for (int start = 1; start <= 5; ++start) {
         SCOPED_TRACE(start);
-        EXPECT_FALSE(SendRaiseRequest(runtimeDirectory)) << "a request nobody read counted as answered";
+        EXPECT_FALSE(SendRaiseRequest(runtimeDirectory))
+            << "a request nobody read counted as answered";
     }
     ReleaseSingleInstance();
 }
@@ -339,7 +340,8 @@ TEST_F(SingleInstance, WhenTheCheckCannotBeMadeTheStartSaysWhyOnce) {
     Start();
     const std::string said = testing::internal::GetCapturedStderr();
     const std::string line = "tindara: the single-instance check is off: ";
-    EXPECT_NE(said.find(line + "cannot open " + runtimeDirectory + "/tindara.lock"), std::string::npos)
+    EXPECT_NE(said.find(line + "cannot open " + runtimeDirectory + "/tindara.lock"),
+              std::string::npos)
         << said;
     EXPECT_EQ(said.find(line), said.rfind(line)) << said;
 }

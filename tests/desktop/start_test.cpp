@@ -176,7 +176,8 @@ TEST(SessionBus, OnlyWhenThereIsNoBusIsTheAddressSetToNone) {
     };
     for (const Case& c : cases) {
         const char* set = SessionBusAddressToSet(c.address, c.busAtRuntimeFolder);
-        EXPECT_EQ(set != nullptr, c.setToNone) << (c.address ? c.address : "(unset)") << " " << c.busAtRuntimeFolder;
+        EXPECT_EQ(set != nullptr, c.setToNone)
+            << (c.address ? c.address : "(unset)") << " " << c.busAtRuntimeFolder;
     }
 }
 
