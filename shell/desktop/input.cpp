@@ -60,6 +60,19 @@ QuietWait WaitOnConnection(uint32_t waitMs) {
     return poll(&connection, 1, static_cast<int>(waitMs)) == 0 ? WAIT_QUIET : WAIT_WOKEN;
 }
 
+// A second start waits about a second for an answer; a deal settling runs
+// pass by pass for about as long without a turn of the loop, so its presents
+// look for requests too, this often.
+constexpr uint32_t kLongestWithoutRequestLookMs = 100;
+uint32_t lastRequestLook = 0;
+
+void LookForRaiseRequest() {
+    lastRequestLook = SDL_GetTicks();
+    if (PollRaiseRequest()) {
+        DisplayRaise();
+    }
+}
+
 // Only the dialog (when one runs) takes input; otherwise any window does.
 bool AcceptsInput(HostWindow window) {
     const HostWindow modal = GetModalWindow();
@@ -314,8 +327,12 @@ void PumpHostInput(uint32_t waitMs) {
         looks = Looks{SDL_GetTicks(), DisplayRefreshCount()};
         DisplayMakeAskedToggles();
     }
-    if (PollRaiseRequest()) {
-        DisplayRaise();
-    }
+    LookForRaiseRequest();
     SoundKeepOutput();
+}
+
+void AnswerSecondStartsWhileBusy() {
+    if (SDL_GetTicks() - lastRequestLook >= kLongestWithoutRequestLookMs) {
+        LookForRaiseRequest();
+    }
 }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "shell/desktop/display.h"
 #include "shell/desktop/main_window.h"
 #include "shell/desktop/single_instance.h"
+#include "shell/host.h"
 #include "tests/desktop/desktop_fixture.h"
 
 namespace {
@@ -75,6 +77,20 @@ TEST_F(SingleInstance, ASecondStartRaisesTheFirstAndLeavesTheGameAlone) {
     EXPECT_EQ(std::memcmp(&before, &game, sizeof game), 0);
     struct stat info {};
     EXPECT_NE(stat(second.dataDirectory.c_str(), &info), 0) << "the second start touched its data folder";
+}
+
+TEST_F(SingleInstance, AFirstCopyBusyDealingStillAnswers) {
+    // A deal settles pass by pass, presenting each, for up to a second or so
+    // without a turn of the loop: a second start must still hear back.
+    Start();
+    const int raises = DisplayRaiseCount();
+    auto answered = std::async(std::launch::async, [this] { return SendRaiseRequest(runtimeDirectory); });
+    std::array<uint16_t, SCREEN_WIDTH * PICTURE_HEIGHT> picture{};
+    while (answered.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready) {
+        HostPresent(mainWindow, picture.data());
+    }
+    EXPECT_TRUE(answered.get()) << "the second start gave up on a copy that was dealing";
+    EXPECT_EQ(DisplayRaiseCount(), raises + 1);
 }
 
 TEST_F(SingleInstance, ARequestNobodyReadsIsNoAnswer) {
