@@ -84,7 +84,8 @@ TEST_F(SingleInstance, AFirstCopyBusyDealingStillAnswers) {
     // without a turn of the loop: a second start must still hear back.
     Start();
     const int raises = DisplayRaiseCount();
-    auto answered = std::async(std::launch::async, [this] { return SendRaiseRequest(runtimeDirectory); });
+    auto answered =
+        std::async(std::launch::async, [this] { return SendRaiseRequest(runtimeDirectory); });
     std::array<uint16_t, SCREEN_WIDTH * PICTURE_HEIGHT> picture{};
     while (answered.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready) {
         HostPresent(mainWindow, picture.data());
