@@ -70,7 +70,13 @@ TEST_F(SingleInstance, ASecondStartRaisesTheFirstAndLeavesTheGameAlone) {
     LaunchOptions second = options;
     second.dataDirectory = dataDirectory + "/second";
     // The first copy answers, and the second start ends.
-    EXPECT_EQ(WhileTheFirstRuns([&second] { return CreateMainWindow(second, 1); }), 0);
+    // SDL keeps per-thread data for a thread it did not make until told.
+    EXPECT_EQ(WhileTheFirstRuns([&second] {
+                  const int created = CreateMainWindow(second, 1);
+                  SDL_TLSCleanup();
+                  return created;
+              }),
+              0);
     EXPECT_EQ(StartExitCode(), 0);
     EXPECT_EQ(mainWindow, first);
     EXPECT_EQ(DisplayRaiseCount(), raises + 1);
