@@ -11,8 +11,11 @@
 
 enum SaveResult {
     SAVED,
-    IN_THE_WAY,      // something under the temporary name cannot be removed
-    FOLDER_REFUSES,  // no new file can be made there (read-only, full, no permission)
+    IN_THE_WAY,        // something under the temporary name, and every fresh name tried, is in the way
+    FOLDER_REFUSES,    // no new file can be made there (read-only, full, no permission)
+    NOT_A_SCORE_FILE,  // the in-place rewrite found a file that holds no best score
+    SIZE_LIMIT,        // the file size limit (ulimit -f) lets no file grow
+    NO_DESCRIPTOR,     // the process is out of file descriptors
     FAILED,
 };
 

@@ -64,6 +64,19 @@ QuietWait WaitOnConnection(uint32_t waitMs) {
     return poll(&connection, 1, static_cast<int>(waitMs)) == 0 ? WAIT_QUIET : WAIT_WOKEN;
 }
 
+// A second start waits about a second for an answer; a deal settling runs
+// pass by pass for about as long without a turn of the loop, so its presents
+// look for requests too, this often.
+constexpr uint32_t kLongestWithoutRequestLookMs = 100;
+uint32_t lastRequestLook = 0;
+
+void LookForRaiseRequest() {
+    lastRequestLook = SDL_GetTicks();
+    if (PollRaiseRequest()) {
+        DisplayRaise();
+    }
+}
+
 // Only the dialog (when one runs) takes input; otherwise any window does.
 bool AcceptsInput(HostWindow window) {
     const HostWindow modal = GetModalWindow();
@@ -153,6 +166,8 @@ HostWindow KeyTarget() {
     return modal != nullptr ? modal : mainWindow;
 }
 
+void PostClose();
+
 // Keys go by their place on the keyboard (the scancode), so that every
 // layout plays alike; only the names shown follow the layout.
 void KeyDown(const SDL_KeyboardEvent& key) {
@@ -162,10 +177,14 @@ void KeyDown(const SDL_KeyboardEvent& key) {
     if (key.repeat == 0 &&
         (code == SDL_SCANCODE_F11 ||
          ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT) != 0))) {
-        DisplayToggleFullscreen();
+        DisplayAskFullscreenToggle();
         return;
     }
     const HostWindow target = KeyTarget();
+    if (target == mainWindow && key.repeat == 0 && IsCloseAccelerator(code, mod)) {
+        PostClose();
+        return;
+    }
     if (target != nullptr) {
         PostMessage(target, MSG_KEY_DOWN, static_cast<uintptr_t>(static_cast<uint32_t>(code)),
                     static_cast<intptr_t>(mod) | (key.repeat != 0 ? KEY_REPEAT_FLAG : 0));
@@ -194,6 +213,7 @@ void WindowEvent(const SDL_WindowEvent& event) {
             DisplayRefresh();
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            DisplaySizeChanged();
             if (DisplayPlainWindow()) {
                 NoteWindowScale(std::max(1, std::min(event.data1 / SCREEN_WIDTH,
                                                      event.data2 / WINDOW_CLIENT_HEIGHT)));
@@ -353,10 +373,15 @@ void PumpHostInput(uint32_t waitMs) {
             }
         }
         looks = Looks{SDL_GetTicks(), DisplayRefreshCount()};
+        DisplayMakeAskedToggles();
     }
     PollGamepads(LoopNow());
-    if (PollRaiseRequest()) {
-        DisplayRaise();
-    }
+    LookForRaiseRequest();
     SoundKeepOutput();
+}
+
+void AnswerSecondStartsWhileBusy() {
+    if (SDL_GetTicks() - lastRequestLook >= kLongestWithoutRequestLookMs) {
+        LookForRaiseRequest();
+    }
 }

@@ -13,6 +13,10 @@ union SDL_Event;
 // single_instance.h).
 void PumpHostInput(uint32_t waitMs);
 
+// From a present: answers a second start's request when the loop has not
+// looked for one lately (the game is busy, settling a deal).
+void AnswerSecondStartsWhileBusy();
+
 // The session's end (SIGHUP) closes the program as SIGTERM and SIGINT do
 // (SDL turns those into its quit event): through the close button's path,
 // which saves the best score and gives up the lock and socket.

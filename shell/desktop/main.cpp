@@ -2,11 +2,13 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "shell/desktop/input.h"
 #include "shell/desktop/launch_options.h"
 #include "shell/desktop/main_window.h"
+#include "shell/desktop/session_bus.h"
 
 int main(int argc, char** argv) {
     const LaunchOptions options = ParseLaunchOptions(argc, argv);
@@ -29,6 +31,10 @@ int main(int argc, char** argv) {
         std::printf("tindara %s\n", TINDARA_VERSION);
         return 0;
     }
+    // Past the file size limit (ulimit -f) a write fails and is reported, as
+    // on a full disk, instead of ending the program mid-save.
+    signal(SIGXFSZ, SIG_IGN);
+    KeepFromStartingASessionBus();
     SDL_SetMainReady();
     const int code = WinMain(options);
     SDL_Quit();

@@ -10,6 +10,7 @@
 
 #include "shell/desktop/about_box.h"
 #include "shell/desktop/app_icon.h"
+#include "shell/desktop/descriptors.h"
 #include "shell/desktop/desktop_host.h"
 #include "shell/desktop/display.h"
 #include "shell/desktop/gamepad.h"
@@ -117,6 +118,22 @@ bool ReachedADisplay() {
     return list.find(wanted) != std::string::npos;
 }
 
+// A start that found no display may have found no file descriptor to reach
+// one with (ulimit -n): then that is what it says. Asked after SDL has given
+// back what it opened; a connection to the display and what SDL opens around
+// it take a few.
+bool SaidOutOfDescriptors() {
+    constexpr int kDisplayDescriptors = 4;
+    if (!FewerDescriptorsThan(kDisplayDescriptors)) {
+        return false;
+    }
+    std::fprintf(stderr,
+                 "tindara: out of file descriptors (ulimit -n is %ld), so no display could be "
+                 "reached\n",
+                 DescriptorLimit());
+    return true;
+}
+
 // Where the best score is kept: the folder of --data-dir, which must be
 // usable (false, with the message, when it is not), or the per-user folder,
 // or none, saying so, when even that cannot be had.
@@ -166,6 +183,19 @@ void PadToMainWindow(HostWindow window, PadAction action, bool repeat) {
     }
 }
 
+// --record: the file must take the record, or the start ends (a run whose
+// record is lost would be played for nothing). Only a first copy opens it, so
+// a second start never empties a file.
+bool OpenRecord(const LaunchOptions& instance) {
+    std::string why;
+    if (instance.recordPath.empty() || OpenInputRecord(instance.recordPath.c_str(), &why)) {
+        return true;
+    }
+    std::fprintf(stderr, "tindara: cannot record to %s: %s\n", instance.recordPath.c_str(),
+                 why.c_str());
+    return false;
+}
+
 }  // namespace
 
 void RegisterMainClass(const LaunchOptions&, const char* className) {
@@ -179,21 +209,33 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
     SDL_SetHint(SDL_HINT_APP_NAME, "tindara");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "tindara: no display: %s\n", SDL_GetError());
+        if (!SaidOutOfDescriptors()) {
+            std::fprintf(stderr, "tindara: no display: %s\n", SDL_GetError());
+        }
         return 0;
     }
     if (!ReachedADisplay()) {
-        std::fprintf(
-            stderr,
-            "tindara: no display (SDL could only offer its \"%s\" driver, which shows nothing)\n",
-            SDL_GetCurrentVideoDriver());
+        const std::string driver = SDL_GetCurrentVideoDriver();
+        // What SDL holds is given back first, so that the count of free
+        // descriptors is the process's own.
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (!SaidOutOfDescriptors()) {
+            std::fprintf(stderr,
+                         "tindara: no display (SDL could only offer its \"%s\" driver, which shows "
+                         "nothing)\n",
+                         driver.c_str());
+        }
         return 0;
     }
 
     // Another copy of this user's runs: bring it forward instead.
-    const std::string instanceDirectory = InstanceDirectory();
-    if (ClaimSingleInstance(instanceDirectory) == INSTANCE_SECOND) {
+    std::string whyNoCheck;
+    const std::string instanceDirectory = InstanceDirectory(&whyNoCheck);
+    const InstanceClaim claim = ClaimSingleInstance(instanceDirectory, &whyNoCheck);
+    if (claim == INSTANCE_UNKNOWN) {
+        std::fprintf(stderr, "tindara: the single-instance check is off: %s\n", whyNoCheck.c_str());
+    }
+    if (claim == INSTANCE_SECOND) {
         if (SendRaiseRequest(instanceDirectory)) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             app.exitCode = 0;
@@ -204,7 +246,7 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
             "tindara: the copy that holds %s/tindara.lock does not answer; starting anyway\n",
             instanceDirectory.c_str());
     }
-    if (!ChooseDataDirectory(instance)) {
+    if (!ChooseDataDirectory(instance) || !OpenRecord(instance)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         ReleaseSingleInstance();
         app.exitCode = 2;
@@ -217,7 +259,9 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
 
     RegisterMainClass(instance, kClassName);
     if (!DisplayOpen(kWindowTitle, start.scale)) {
-        std::fprintf(stderr, "tindara: cannot open a window: %s\n", SDL_GetError());
+        if (!SaidOutOfDescriptors()) {
+            std::fprintf(stderr, "tindara: cannot open a window: %s\n", SDL_GetError());
+        }
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         ReleaseSingleInstance();
         return 0;
@@ -257,9 +301,6 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
     UpdateWindow(mainWindow);
     UpdateWindow(menuBar);
 
-    if (!instance.recordPath.empty() && !OpenInputRecord(instance.recordPath.c_str())) {
-        std::fprintf(stderr, "tindara: cannot write %s\n", instance.recordPath.c_str());
-    }
     RecordStartTick(GetTickCount());
 
     // A failed start leaves the window up, saying what could not start.
@@ -355,24 +396,43 @@ intptr_t MainWindowProc(HostWindow window, uint32_t kind, uintptr_t wParam, intp
     }
 }
 
-bool TranslateAccelerator(HostWindow window, const Message& message) {
-    if (message.kind != MSG_KEY_DOWN || message.window != window || (message.lParam & KEY_REPEAT_FLAG) != 0) {
-        return false;
-    }
-    const auto key = static_cast<SDL_Scancode>(message.wParam);
-    const auto mod = static_cast<uint16_t>(message.lParam & 0xFFFF);
+namespace {
+
+// The command of the key table for this key and its modifiers; 0 for none.
+uint32_t AcceleratorCommand(int32_t key, uint16_t mod) {
     const bool control = (mod & KMOD_CTRL) != 0;
     const bool other = (mod & (KMOD_ALT | KMOD_GUI)) != 0;
     for (const Accelerator& accelerator : kAccelerators) {
         if (accelerator.key == key && accelerator.control == control && !other) {
-            SendMessage(window, MSG_COMMAND, accelerator.command, 0);
-            return true;
+            return accelerator.command;
         }
     }
-    return false;
+    return 0;
 }
 
+}  // namespace
+
+bool TranslateAccelerator(HostWindow window, const Message& message) {
+    if (message.kind != MSG_KEY_DOWN || message.window != window ||
+        (message.lParam & KEY_REPEAT_FLAG) != 0) {
+        return false;
+    }
+    const uint32_t command = AcceleratorCommand(static_cast<int32_t>(message.wParam),
+                                                static_cast<uint16_t>(message.lParam & 0xFFFF));
+    if (command == 0) {
+        return false;
+    }
+    SendMessage(window, MSG_COMMAND, command, 0);
+    return true;
+}
+
+bool IsCloseAccelerator(int32_t key, uint16_t mod) { return AcceleratorCommand(key, mod) == IDOK; }
+
 int StartExitCode() { return app.exitCode; }
+
+int ExitCodeOfTheRun(int quitCode) {
+    return InputRecordFailed() ? EXIT_RECORD_INCOMPLETE : quitCode;
+}
 
 const char* StartFailureText() {
     if (!app.gameInitTried || GameReady()) {
@@ -415,5 +475,5 @@ int WinMain(const LaunchOptions& options) {
     }
     GameShutdown();
     CloseDesktop();
-    return static_cast<int>(message.wParam);
+    return ExitCodeOfTheRun(static_cast<int>(message.wParam));
 }

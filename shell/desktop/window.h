@@ -87,7 +87,10 @@ HostWindow WindowAtPoint(int x, int y);
 intptr_t DefWindowProc(HostWindow window, uint32_t kind, uintptr_t wParam, intptr_t lParam);
 
 // --- messages ------------------------------------------------------------------
-// Queued for the window; the message loop delivers it later.
+// Queued for the window; the message loop delivers it later. False when the
+// queue is full; but a close (MSG_CLOSE, the IDOK and Exit commands) and the
+// release of a press it holds always find room, and a close while another
+// waits is merged into it.
 bool PostMessage(HostWindow window, uint32_t kind, uintptr_t wParam, intptr_t lParam);
 // Calls the window's procedure at once; 0 when the window is dead.
 intptr_t SendMessage(HostWindow window, uint32_t kind, uintptr_t wParam, intptr_t lParam);

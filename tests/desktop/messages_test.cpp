@@ -418,6 +418,40 @@ TEST_F(Messages, F11AndAltEnterSwitchFullScreenWithoutTapping) {
     EXPECT_EQ(game.flags & PF_TAP, 0u) << "Alt+Enter also tapped";
 }
 
+int SDLCALL CountSizeChanges(void* count, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT && (event->window.event == SDL_WINDOWEVENT_RESIZED ||
+                                           event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        ++*static_cast<int*>(count);
+    }
+    return 1;
+}
+
+TEST_F(Messages, AStormOfF11IsOneSwitchOrNone) {
+    // Each switch can hold the loop up (SDL waits up to 100 ms for a window
+    // manager that may not be there): the presses that come together count
+    // once, by how many there were.
+    StartPlaying();
+    const auto fullscreen = [] {
+        return (SDL_GetWindowFlags(DisplayWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+               SDL_WINDOW_FULLSCREEN_DESKTOP;
+    };
+    int changes = 0;
+    SDL_AddEventWatch(CountSizeChanges, &changes);
+    for (int i = 0; i < 20; ++i) {
+        PushKey(SDLK_F11);
+    }
+    Pump();
+    EXPECT_FALSE(fullscreen());
+    EXPECT_EQ(changes, 0) << "an even storm still switched";
+    for (int i = 0; i < 21; ++i) {
+        PushKey(SDLK_F11);
+    }
+    Pump();
+    EXPECT_TRUE(fullscreen());
+    EXPECT_LE(changes, 2) << "an odd storm switched more than once";
+    SDL_DelEventWatch(CountSizeChanges, &changes);
+}
+
 // The first press taps (the cell is selected); the key's repeats while it is
 // held do not (a second tap on the cell would deselect it).
 TEST_F(Messages, AHeldSpaceTapsOnce) {
