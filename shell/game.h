@@ -60,6 +60,10 @@ bool GameOnTitle();
 // the score is final.
 bool GameIsOver();
 
+// True while a game is being played: off the title, and before its
+// game-over sequence (a stage clear and the about box count as play).
+bool GameInPlay();
+
 // The cell the player picked last, while it lies on the board (selected, or
 // the first cell of a running swap): true with *col and *row set.
 bool GameSelection(int* col, int* row);

@@ -118,6 +118,7 @@ Recorded PlayFromStart(const GameStart& start) {
     ResetWorld();
     FakeClockSet(99);
     EXPECT_EQ(GameInit(&window), 1);
+    RunFrames(40);  // another title picture in the back buffer
     uint32_t noise = 0x2545F491u;
     auto* bytes = reinterpret_cast<uint8_t*>(&game);
     for (size_t i = sizeof game.window; i < sizeof game; ++i) {
@@ -125,7 +126,6 @@ Recorded PlayFromStart(const GameStart& start) {
         bytes[i] = static_cast<uint8_t>(noise >> 16);
     }
     GameSrand(noise);
-    RunFrame();  // some other picture in the back buffer
     FakeClockSet(kNewAt);
     FakeHostTakePresentsHash();
     GameCommandNewFrom(start);

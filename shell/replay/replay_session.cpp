@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/highscore.h"
+#include "shell/safe_save.h"
 #include "shell/replay/replay_file.h"
 #include "shell/replay/replay_play.h"
 #include "shell/replay/replay_record.h"
@@ -64,6 +64,13 @@ bool BeatsTheBest(uint32_t score) {
 }
 
 // The game recorded so far, ended: kept in memory, and in the data folder.
+// A file of the data folder, saved as the best score is.
+bool SaveKept(const char* name, const uint8_t* file, size_t size) {
+    char temporary[64];
+    std::snprintf(temporary, sizeof temporary, "%s.tmp", name);
+    return SaveFileInFolder(HostDataDirectory(), name, temporary, file, size) == SAVED;
+}
+
 void KeepGame() {
     session.recordingGame = false;
     const uint8_t* file = nullptr;
@@ -78,9 +85,9 @@ void KeepGame() {
         return;
     }
     const uint32_t score = ReplayRecordScore();
-    bool saved = SaveDataFile(LAST_REPLAY_FILE, file, size);
+    bool saved = SaveKept(LAST_REPLAY_FILE, file, size);
     if (BeatsTheBest(score)) {
-        saved = SaveDataFile(BEST_REPLAY_FILE, file, size) && saved;
+        saved = SaveKept(BEST_REPLAY_FILE, file, size) && saved;
     }
     if (!saved && !session.toldNotKept) {
         session.toldNotKept = true;

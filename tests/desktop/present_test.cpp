@@ -165,6 +165,37 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{120, 294, {0, 73, 120, 147}}, FitCase{240, 100, {79, 0, 81, 100}}),
     testing::PrintToStringParamName());
 
+// --- the window's scale ----------------------------------------------------------
+
+struct WindowFitCase {
+    int usableWidth;
+    int usableHeight;
+    int frameWidth;
+    int frameHeight;
+    int scale;
+};
+
+class WindowFit : public ::testing::TestWithParam<WindowFitCase> {};
+
+TEST_P(WindowFit, LargestWholeScaleWithItsDecorations) {
+    const WindowFitCase c = GetParam();
+    EXPECT_EQ(ScaleThatFits(c.usableWidth, c.usableHeight, c.frameWidth, c.frameHeight), c.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, WindowFit,
+    ::testing::Values(
+        // 800 x 600: its 588 rows fit at 2x, unless a title bar is known to need 13 more.
+        WindowFitCase{800, 600, 0, 0, 2}, WindowFitCase{800, 600, 0, 12, 2},
+        WindowFitCase{800, 600, 0, 13, 1},
+        // The borders count across too.
+        WindowFitCase{484, 600, 4, 12, 2}, WindowFitCase{483, 600, 4, 12, 1},
+        // 1024 x 768 less a panel; full HD less a panel; 4K with a title bar.
+        WindowFitCase{1024, 740, 2, 30, 2}, WindowFitCase{1920, 1032, 2, 37, 3},
+        WindowFitCase{3840, 2160, 0, 48, 7},
+        // Smaller than the screen at 1x: still 1x.
+        WindowFitCase{200, 200, 0, 48, 1}));
+
 // --- colours ---------------------------------------------------------------------------
 
 uint16_t Rgb565(uint32_t r5, uint32_t g6, uint32_t b5) {

@@ -33,14 +33,15 @@ set(allow_sound/web sound/web sound/mix sound/fsound.h sound/fsound_output.h)
 # the bar, the keyboard cursor, the screen's layout) is shell/ui, which has
 # the hosts' rights and draws with the game's font and art. The headless
 # runner is the one host that reads the game's record (its digests, the
-# soak's checks, the autoplayer): it may include the whole core.
+# soak's checks, the autoplayer): it may include the whole core. The desktop
+# keeps its settings file with the best score's safe save (shell/safe_save.h).
 set(tindara_core_parts shell rules render play sound assets)
 set(tindara_host_view shell/game.h shell/host.h sound/fsound_output.h render/screen.h)
 set(allow_shell/ui shell/ui render assets shell/game.h)
 # Replays: what every host records and plays, through the game's door and the
-# machine's (and the best score's safe save, which the replay files share).
-set(allow_shell/replay shell/replay shell/game.h shell/host.h shell/highscore.h)
-set(allow_shell/desktop shell/desktop shell/ui shell/replay ${tindara_host_view} assets/icon.h)
+# machine's, kept with the best score's safe save.
+set(allow_shell/replay shell/replay shell/game.h shell/host.h shell/safe_save.h)
+set(allow_shell/desktop shell/desktop shell/ui shell/replay ${tindara_host_view} assets/icon.h shell/safe_save.h)
 set(allow_shell/headless shell/headless shell/replay ${tindara_core_parts} tools/png/png_write.h)
 set(allow_shell/web shell/web shell/ui shell/replay ${tindara_host_view})
 
