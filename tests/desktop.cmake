@@ -18,12 +18,31 @@ add_executable(tindara_desktop_tests
   desktop/present_test.cpp
   desktop/settings_test.cpp
   desktop/start_test.cpp
+  desktop/watch_test.cpp
 )
 target_link_libraries(tindara_desktop_tests PRIVATE tindara_desktop_host GTest::gtest GTest::gtest_main)
+# The replays the watching tests play.
+target_compile_definitions(tindara_desktop_tests PRIVATE
+                           TINDARA_REPLAYS_DIR="${PROJECT_SOURCE_DIR}/tests/replays")
 # A case that hangs fails at its timeout instead of stalling the run. (The
 # fixture sets the dummy drivers itself too, for the cases that fork.)
 tindara_add_gtests(tindara_desktop_tests
                    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy" TIMEOUT 120)
+
+# The desktop program with the hooks the replay tests need: every frame's
+# digest, the autoplayer at the stylus (tests/desktop/digest_main.cpp). The
+# linker's --wrap puts the hooks between the program's own parts.
+add_executable(tindara-digest desktop/digest_main.cpp)
+target_link_libraries(tindara-digest PRIVATE tindara_desktop_host tindara_headless_parts tindara_replay
+                      tindara_core tindara_fsound_sdl)
+# By their C++ names: OnTimer, HostPresent, GameCommandNew, GameCommandNewFrom,
+# FSOUND_Init, _Stream_Open, _Stream_Play, _Stream_Stop, _StopSound, _SetVolume.
+target_link_options(tindara-digest PRIVATE
+  -Wl,--wrap=_Z7OnTimerj,--wrap=_Z11HostPresentP16HostWindowRecordPKt
+  -Wl,--wrap=_Z14GameCommandNewv,--wrap=_Z18GameCommandNewFromRK9GameStart
+  -Wl,--wrap=_Z11FSOUND_Initiij,--wrap=_Z18FSOUND_Stream_OpenPKcjii
+  -Wl,--wrap=_Z18FSOUND_Stream_PlayiP13FSOUND_STREAM,--wrap=_Z18FSOUND_Stream_StopP13FSOUND_STREAM
+  -Wl,--wrap=_Z16FSOUND_StopSoundi,--wrap=_Z16FSOUND_SetVolumeii)
 
 # The real program in a real X window; skipped (with the reason) when Xvfb,
 # xdotool or ImageMagick is missing. The window captures stay in the build
@@ -34,6 +53,15 @@ add_test(NAME desktop_end_to_end
 # It waits on the window in real time, and starts the program itself.
 set_tests_properties(desktop_end_to_end PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS realtime
                      ENVIRONMENT "TINDARA_TEST_EMULATOR=${tindara_emulator}")
+
+# Every game a replay: a game played in real time at the window is kept, plays
+# the same frames headless, is watched in the window (pause, 4x) and refused
+# when broken. Its files stay in the build tree.
+add_test(NAME desktop_replays
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/replay_session.sh $<TARGET_FILE:tindara-digest>
+                 $<TARGET_FILE:tindara> $<TARGET_FILE:tindara-headless>
+                 ${CMAKE_CURRENT_BINARY_DIR}/desktop_replays)
+set_tests_properties(desktop_replays PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS realtime)
 
 # The program where the session is against it: a hang-up, a scale or full
 # screen too large for the display, a small display, no display at all. Like the test above,

@@ -17,7 +17,9 @@
 #include "shell/desktop/desktop_host.h"
 #include "shell/desktop/display.h"
 #include "shell/desktop/input.h"
+#include "shell/desktop/watch.h"
 #include "shell/desktop/window.h"
+#include "shell/replay/replay_session.h"
 
 namespace {
 
@@ -68,7 +70,9 @@ bool Absolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
 }  // namespace
 
-uint32_t GetTickCount() { return SDL_GetTicks(); }
+// The tick goes through the replays: recorded while a game is, the replay's
+// own (at its pace) while one is watched.
+uint32_t GetTickCount() { return WatchPacedTick(ReplayTick(SDL_GetTicks())); }
 
 void Sleep(uint32_t ms) { SDL_Delay(ms); }
 
@@ -121,6 +125,10 @@ void SetTimer(HostWindow window, uint32_t id, uint32_t periodMs) {
 void KillTimer(HostWindow window, uint32_t id) { StopWindowTimer(window, id); }
 
 const char* HostDataDirectory() {
+    // A replay's game keeps nothing: its best score is not the player's.
+    if (Watching()) {
+        return nullptr;
+    }
     return seam.noDataDirectory ? nullptr : seam.dataDirectory.data();
 }
 

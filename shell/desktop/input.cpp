@@ -12,6 +12,7 @@
 #include "shell/desktop/main_window.h"
 #include "shell/desktop/settings.h"
 #include "shell/desktop/single_instance.h"
+#include "shell/desktop/watch.h"
 #include "shell/desktop/window.h"
 #include "shell/game.h"
 #include "sound/fsound_output.h"
@@ -311,6 +312,13 @@ void TranslateSdlEvent(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
             KeyDown(event.key);
+            break;
+        case SDL_DROPFILE:
+            // A replay file dropped on the window is watched.
+            if (event.drop.file != nullptr) {
+                NoteDroppedFile(event.drop.file);
+                SDL_free(event.drop.file);
+            }
             break;
         case SDL_AUDIODEVICEADDED:
             if (event.adevice.iscapture == 0) {

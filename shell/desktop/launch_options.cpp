@@ -46,6 +46,12 @@ LaunchOptions ParseLaunchOptions(int argc, const char* const* argv) {
             } else {
                 options.recordPath = argv[++i];
             }
+        } else if (std::strcmp(arg, "--watch") == 0) {
+            if (!hasValue || argv[i + 1][0] == '\0') {
+                options.error = "--watch needs a replay file";
+            } else {
+                options.watchPath = argv[++i];
+            }
         } else {
             options.error = std::string("unknown option ") + arg;
         }
@@ -66,6 +72,8 @@ std::string LaunchUsage(const KeyNames& keys) {
            "                  folder, e.g. ~/.local/share/Tindara)\n"
            "  --record FILE   write every input of the run to FILE as a script for\n"
            "                  tindara-headless --input\n"
+           "  --watch FILE    play the replay FILE (a .tindara-replay) in the window,\n"
+           "                  then the game; a replay dropped on the window plays too\n"
            "  --help          show this and exit\n"
            "  --version       show the version and exit\n"
            "\n"
@@ -74,6 +82,9 @@ std::string LaunchUsage(const KeyNames& keys) {
            " sound off and on.\n"
            "A game pad: d-pad or left stick to move, A to tap, B to let go, Start New,\n"
            "Back About.\n"
+           "Watching a replay: Space pauses, Right or F runs it at 4x, Escape ends it.\n"
+           "Every game is kept as last.tindara-replay, the best as best.tindara-replay,\n"
+           "in the data folder.\n"
            "Mute, scale, full screen and the window's place are kept in settings.ini in\n"
            "the data folder; an option given here wins for the run.\n";
 }

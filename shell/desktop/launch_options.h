@@ -9,6 +9,7 @@ struct LaunchOptions {
     bool fullscreen = false;
     std::string dataDirectory;  // empty: SDL's per-user folder for Tindara
     std::string recordPath;     // empty: no record
+    std::string watchPath;      // empty: play; else the replay to watch first
     bool help = false;
     bool version = false;
     std::string error;          // not empty: the command line was wrong

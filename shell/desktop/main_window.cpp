@@ -22,7 +22,9 @@
 #include "shell/desktop/soft_key_bar.h"
 #include "shell/desktop/sound_mute.h"
 #include "shell/desktop/ui_draw.h"
+#include "shell/desktop/watch.h"
 #include "shell/game.h"
+#include "shell/replay/replay_session.h"
 #include "shell/ui/pad.h"
 
 HostWindow mainWindow = nullptr;
@@ -61,6 +63,8 @@ struct Application {
 };
 
 Application app{};
+
+void SayAboutReplays(const char* text) { std::fprintf(stderr, "tindara: %s\n", text); }
 
 void PaintMainWindow(HostWindow window) {
     window->invalid = false;
@@ -252,6 +256,15 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
         app.exitCode = 2;
         return 0;
     }
+    // A replay to watch that cannot be is said before a window opens.
+    std::string whyNoReplay;
+    if (!instance.watchPath.empty() && !WatchLoad(instance.watchPath.c_str(), &whyNoReplay)) {
+        std::fprintf(stderr, "tindara: %s\n", whyNoReplay.c_str());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        ReleaseSingleInstance();
+        app.exitCode = 2;
+        return 0;
+    }
 
     // The settings kept in the data folder; the command line wins for this run.
     const StartSettings start =
@@ -304,8 +317,12 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
     RecordStartTick(GetTickCount());
 
     // A failed start leaves the window up, saying what could not start.
+    // Every game is recorded and kept as a replay; --watch plays one first.
     app.gameInitTried = true;
-    if (GameInit(mainWindow) == 0) {
+    ReplayKeepGames(SayAboutReplays);
+    if (!instance.watchPath.empty()) {
+        WatchBegin();
+    } else if (GameInit(mainWindow) == 0) {
         InvalidateWindow(mainWindow);
     }
     SetSoundMuted(start.mute);
@@ -354,8 +371,15 @@ intptr_t MainWindowProc(HostWindow window, uint32_t kind, uintptr_t wParam, intp
                     PostQuitMessage(0);
                     return 0;
                 case CMD_NEW:
+                    // New while watching is the player's own game again.
+                    if (Watching()) {
+                        WatchEnd();
+                    }
                     RecordInput("new");
-                    GameCommandNew();
+                    ReplayCommandNew();
+                    return 0;
+                case CMD_WATCH:
+                    WatchDroppedFile(DroppedFilePath());
                     return 0;
                 case CMD_MUTE:
                     SetSoundMuted(!SoundMuted());
@@ -364,28 +388,41 @@ intptr_t MainWindowProc(HostWindow window, uint32_t kind, uintptr_t wParam, intp
                 default:
                     return DefWindowProc(window, kind, wParam, lParam);
             }
-        case MSG_TIMER:
-            OnTimer(static_cast<uint32_t>(wParam));
-            if (wParam == FRAME_TIMER_ID && GameReady()) {
+        case MSG_TIMER: {
+            // While a replay is watched its game is not the player's: the
+            // input record leaves it out.
+            const bool ownGame = !Watching();
+            WatchFrame(static_cast<uint32_t>(wParam));
+            if (wParam == FRAME_TIMER_ID && GameReady() && ownGame && !Watching()) {
                 RecordFrameRun();
             }
             return 0;
+        }
         case MSG_PEN_MOVE:
             // Only moves with the stylus held can change anything.
-            if (GamePenHeld()) {
+            if (GamePenHeld() && !Watching()) {
                 RecordPenInput("move", PointX(lParam), PointY(lParam));
             }
-            OnPenMove(PointX(lParam), PointY(lParam));
+            ReplayPenMove(PointX(lParam), PointY(lParam));
             return 0;
         case MSG_PEN_DOWN:
-            RecordPenInput("down", PointX(lParam), PointY(lParam));
-            GamePenPress(PointX(lParam), PointY(lParam));
+            if (!Watching()) {
+                RecordPenInput("down", PointX(lParam), PointY(lParam));
+            }
+            ReplayPenPress(PointX(lParam), PointY(lParam));
             return 0;
         case MSG_PEN_UP:
-            RecordPenInput("up", PointX(lParam), PointY(lParam));
-            GamePenRelease();
+            if (!Watching()) {
+                RecordPenInput("up", PointX(lParam), PointY(lParam));
+            }
+            ReplayPenRelease();
             return 0;
         case MSG_KEY_DOWN:
+            // Watching, the keys are the watching's: no cursor on a replay.
+            if (Watching()) {
+                WatchKey(static_cast<int32_t>(wParam), (lParam & KEY_REPEAT_FLAG) != 0);
+                return 0;
+            }
             HandleCursorKey(window, static_cast<int32_t>(wParam), (lParam & KEY_REPEAT_FLAG) != 0);
             return 0;
         case MSG_PAD:
@@ -451,6 +488,7 @@ void CloseDesktop() {
     StoreSettings(SoundMuted(), DisplayFullscreen());
     EndSettings();
     CloseInputRecord();
+    WatchClose();
     DestroyWindow(mainWindow);
     mainWindow = nullptr;
     menuBar = nullptr;
@@ -472,6 +510,10 @@ int WinMain(const LaunchOptions& options) {
         if (!TranslateAccelerator(mainWindow, message)) {
             DispatchMessage(message);
         }
+    }
+    // A game over on the screen is kept as a replay; a replay watched is not.
+    if (!Watching()) {
+        ReplayEndOfRun();
     }
     GameShutdown();
     CloseDesktop();

@@ -10,6 +10,8 @@
 
 // Commands of the desktop host beyond the game's own.
 inline constexpr uint32_t CMD_MUTE = 40101;
+// A replay file was dropped on the window (DroppedFilePath): watch it.
+inline constexpr uint32_t CMD_WATCH = 40102;
 
 // The state the window keeps about being the active one, handed to the parts
 // that care (the bar lets go of a pressed button when the window loses focus).
