@@ -1,7 +1,6 @@
 #include "shell/desktop/display.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
@@ -217,18 +216,6 @@ void PresentWithSurface() {
 }  // namespace
 
 PresentPath DisplayPresentPath() { return display.path; }
-
-int DisplayConnectionFd() {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info{};
-    SDL_VERSION(&info.version);
-    if (display.window != nullptr && SDL_GetWindowWMInfo(display.window, &info) == SDL_TRUE &&
-        info.subsystem == SDL_SYSWM_X11) {
-        return ConnectionNumber(info.info.x11.display);
-    }
-#endif
-    return -1;
-}
 
 namespace {
 
