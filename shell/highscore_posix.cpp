@@ -67,11 +67,6 @@ void ReportOnce(Report kind, const char* dir, const char* format) {
 
 int OpenFolder(const char* dir) { return open(Folder(dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
-uint32_t ReadLittleEndian(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
 void WriteLittleEndian(uint8_t* bytes, uint32_t value) {
     for (int i = 0; i < 4; ++i) {
         bytes[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -236,18 +231,6 @@ void LoadHighScore() {
             "tindara: cannot read %s/tindara.dat; it is kept as it is unless a game beats the "
             "best score shown\n");
     }
-}
-
-bool DecodeHighScore(const uint8_t* bytes, size_t count, uint32_t* score) {
-    if (count < 8) {
-        return false;
-    }
-    const uint32_t stored = ReadLittleEndian(bytes);
-    if (ReadLittleEndian(bytes + 4) != SCORE_CHECK_BASE - stored) {
-        return false;
-    }
-    *score = stored;
-    return true;
 }
 
 void SaveHighScore() {

@@ -13,6 +13,9 @@
 #   tools/dev.sh deps                  only install the Debian packages
 #   tools/dev.sh arm64                 build for ARM64 Linux and run its tests under qemu
 #                                      (not part of test: CI would pass 20 minutes on 2 cores)
+#   tools/dev.sh windows [lean]        build for 64-bit Windows (SDL2 from Debian's sources)
+#                                      and run its tests under wine (lean: the core's unit
+#                                      tests and the replays, as CI does)
 # TINDARA_JOBS sets the number of parallel jobs (default: every core).
 set -euo pipefail
 
@@ -50,6 +53,10 @@ arm64_toolchain=$root/tools/toolchains/aarch64-linux-gnu.cmake
 # cannot run (no-emulator) are left out under emulation, and so are those of
 # the Debian package (package), which the package stage runs natively.
 arm64_skip='realtime|no-emulator|package'
+
+# The Windows build: Debian's MinGW-w64 and wine64; SDL2 is built from
+# Debian's source package (dpkg-source unpacks it) into the build tree.
+windows_packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64 dpkg-dev)
 
 install_deps() {
   local missing=()
@@ -139,6 +146,32 @@ configure_arm64() {
     -DTINDARA_BUILD_BENCH=OFF "$@" >/dev/null
 }
 
+# The Windows build in build-windows/, its tests under wine64. "lean" (CI)
+# builds and runs the core's unit tests and the replays; "all" everything.
+# SDL2 is built once into build-windows/deps/. Every test runs in one wine
+# prefix of the build tree, made before anything starts in it.
+windows_stage() {
+  local what=${1:-all} dir=$build-windows
+  install_deps "${windows_packages[@]}"
+  build_host_tools
+  "$root/tools/windows/build_sdl2.sh" "$dir/deps"
+  export WINEPREFIX=$dir/wine-prefix WINEDEBUG=-all
+  local wine=/usr/lib/wine/wine64
+  [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+  "$wine" wineboot --init > /dev/null 2>&1 || true
+  cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/tools/toolchains/x86_64-w64-mingw32.cmake" \
+    -DTINDARA_HOST_TOOLS="$build/TindaraHostTools.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DTINDARA_BUILD_BENCH=OFF -DSDL2_DIR="$dir/deps/sdl2/lib/cmake/SDL2" > /dev/null
+  if [ "$what" = lean ]; then
+    cmake --build "$dir" -j "$jobs" --target tindara_tests tindara-headless
+    (cd "$dir" && ctest --output-on-failure -j "$jobs" -L 'core|replay')
+  else
+    cmake --build "$dir" -j "$jobs"
+    (cd "$dir" && ctest --output-on-failure -j "$jobs" -LE realtime)
+  fi
+  "${wine%/*}/wineserver" -k 2> /dev/null || wineserver -k 2> /dev/null || true
+}
+
 case "${1:-play}" in
   deps)
     install_deps
@@ -192,8 +225,12 @@ case "${1:-play}" in
     cmake --build "$build-arm64" -j "$jobs"
     (cd "$build-arm64" && ctest --output-on-failure -j "$jobs" -LE "$arm64_skip")
     ;;
+  windows)
+    install_deps
+    windows_stage "${2:-all}"
+    ;;
   *)
-    echo "usage: $0 [play [options] | test | web-test | web-build | web | package | release | arm64 | deps]" >&2
+    echo "usage: $0 [play [options] | test | web-test | web-build | web | package | release | arm64 | windows | deps]" >&2
     exit 2
     ;;
 esac

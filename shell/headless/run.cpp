@@ -36,7 +36,8 @@ struct Outputs {
 };
 
 FILE* OpenOutput(const std::string& path, std::array<char, 1 << 16>* buffer) {
-    FILE* file = std::fopen(path.c_str(), "w");
+    // Binary: the same bytes on every platform (no CR before each LF on Windows).
+    FILE* file = std::fopen(path.c_str(), "wb");
     if (file != nullptr) {
         std::setvbuf(file, buffer->data(), _IOFBF, buffer->size());
     }
