@@ -1,0 +1,37 @@
+// The desktop host's input on Windows: SDL's own wait, and the messages SDL
+// does not turn into events, caught by its message hook: a second start's
+// request to come forward, and the end of the session.
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "shell/desktop/input.h"
+#include "shell/desktop/input_platform.h"
+#include "shell/desktop/windows_host.h"
+#include "shell/game.h"
+
+namespace {
+
+constexpr unsigned kEndSession = 0x0016;  // WM_ENDSESSION
+
+// On the game thread, inside SDL's pump. Windows may end the process as soon
+// as the end of the session has been answered, so the best score is saved
+// here, as Exit saves it, and the program ends at once.
+void SDLCALL OnWindowsMessage(void*, void*, unsigned int message, Uint64 wParam, Sint64) {
+    if (message == RaiseMessageId()) {
+        NoteRaiseMessage();
+    } else if (message == kEndSession && wParam != 0) {
+        GameShutdown();
+        std::_Exit(0);
+    }
+}
+
+}  // namespace
+
+QuietWait WaitOnConnection(uint32_t) { return WAIT_BY_SDL; }
+
+void NoteLook() {}
+
+bool TakeHangUp() { return false; }
+
+void InstallHangUpHandler() { SDL_SetWindowsMessageHook(OnWindowsMessage, nullptr); }
