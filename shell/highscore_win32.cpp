@@ -251,6 +251,11 @@ ScoreFileRead ReadScoreFile(uint8_t* bytes, size_t* got) {
 }
 
 ScoreSave SaveScoreByReplacing(const uint8_t* bytes) {
+    // Windows refuses to move a file over a read-only one (wine does not):
+    // the user said the file is not to change.
+    if (FileIsReadOnly()) {
+        return SCORE_FILE_READ_ONLY;
+    }
     DWORD error = 0;
     const HANDLE file = CreateTemporary(&error);
     if (file == INVALID_HANDLE_VALUE) {
@@ -270,15 +275,8 @@ ScoreSave SaveScoreByReplacing(const uint8_t* bytes) {
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
         return SCORE_SAVED;
     }
-    const DWORD moveError = GetLastError();
     DeleteFileW(folder.temporary.data());
-    if (!written) {
-        return Refused(writeError) ? SCORE_FOLDER_REFUSES : SCORE_SAVE_FAILED;
-    }
-    if (flushed && closed && moveError == ERROR_ACCESS_DENIED && FileIsReadOnly()) {
-        return SCORE_FILE_READ_ONLY;
-    }
-    return SCORE_SAVE_FAILED;
+    return !written && Refused(writeError) ? SCORE_FOLDER_REFUSES : SCORE_SAVE_FAILED;
 }
 
 bool SaveScoreInPlace(const uint8_t* bytes) {

@@ -60,6 +60,10 @@ int main(int, char**) {
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     // The game's own window class, by which a second start finds the window.
     SDL_RegisterApp(WINDOWS_CLASS_NAME, 0, nullptr);
+    // A second start's request puts the window on top of the others too
+    // (SetWindowPos), not only in the foreground, which wine on an X server
+    // without a window manager does not show as a raise.
+    SDL_SetHint(SDL_HINT_FORCE_RAISEWINDOW, "1");
     SDL_SetMainReady();
     const int code = WinMain(options);
     SDL_Quit();
