@@ -2,7 +2,7 @@
 # Developer entry point: installs what is missing, builds, and plays or tests.
 #   tools/dev.sh play [game options]   build and start the game
 #   tools/dev.sh test                  build and run every test (plain, sanitized, WebAssembly,
-#                                      the Debian package, the browser)
+#                                      the Debian package, the browser, Windows under wine)
 #   tools/dev.sh web-test              build the core's unit tests with emcc, run them under node
 #   tools/dev.sh web-build             build the browser version into build-web/site/
 #   tools/dev.sh web                   build it and serve it on http://127.0.0.1:8640/
@@ -193,6 +193,7 @@ case "${1:-play}" in
     package_stage
     web_build
     browser_tests
+    windows_stage lean
     ;;
   web-test)
     install_deps
