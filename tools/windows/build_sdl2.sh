@@ -78,10 +78,19 @@ echo "build_sdl2: fetching $source_version from the archive's sources"
 apt-get "${apt_options[@]}" -q update > "$apt_dir/update.log" 2>&1 ||
   { echo "build_sdl2: apt-get update reported trouble (see $apt_dir/update.log):" >&2
     grep -E '^(E|W):' "$apt_dir/update.log" >&2 || true; }
-(cd "$deps/source" && apt-get "${apt_options[@]}" -q source --download-only "$source_version")
+if ! (cd "$deps/source" && apt-get "${apt_options[@]}" -q source --download-only "$source_version") \
+    > "$apt_dir/source.log" 2>&1; then
+  cat "$apt_dir/source.log" >&2
+  exit 1
+fi
+grep -E '^(Fetched|Get:)' "$apt_dir/source.log" | sed 's/^/  /'
 dsc=$(ls "$deps"/source/libsdl2_*.dsc)
-# Unpacks and applies Debian's patches; the files were checked by apt.
-(cd "$deps/source" && dpkg-source -q -x "$dsc" sdl2 > /dev/null)
+# Unpacks and applies Debian's patches. apt has checked every file against
+# the archive's signed index; dpkg-source checks them against the .dsc again
+# (the maintainer's own signature on it needs debian-keyring, which is not
+# needed here and may be missing, so its "no public key" is only logged).
+(cd "$deps/source" && dpkg-source -x "$dsc" sdl2) > "$deps/source/dpkg-source.log" 2>&1 ||
+  { cat "$deps/source/dpkg-source.log" >&2; exit 1; }
 
 echo "build_sdl2: building SDL2 for Windows (static library)"
 cmake -S "$deps/source/sdl2" -B "$deps/sdl2-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
