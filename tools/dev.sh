@@ -156,20 +156,28 @@ windows_stage() {
   build_host_tools
   "$root/tools/windows/build_sdl2.sh" "$dir/deps"
   export WINEPREFIX=$dir/wine-prefix WINEDEBUG=-all
-  local wine=/usr/lib/wine/wine64
+  local wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
   [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+  [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+  # The prefix is made, and done making itself (its services start in the
+  # background), before anything runs in it; then one server holds it for
+  # the whole run instead of one for each burst of tests.
   "$wine" wineboot --init > /dev/null 2>&1 || true
+  "$wineserver" -w
+  "$wineserver" -p
   cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/tools/toolchains/x86_64-w64-mingw32.cmake" \
     -DTINDARA_HOST_TOOLS="$build/TindaraHostTools.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DTINDARA_BUILD_BENCH=OFF -DSDL2_DIR="$dir/deps/sdl2/lib/cmake/SDL2" > /dev/null
+  local rc=0
   if [ "$what" = lean ]; then
-    cmake --build "$dir" -j "$jobs" --target tindara_tests tindara-headless
-    (cd "$dir" && ctest --output-on-failure -j "$jobs" -L 'core|replay')
+    cmake --build "$dir" -j "$jobs" --target tindara_tests tindara-headless &&
+      (cd "$dir" && ctest --output-on-failure -j "$jobs" -L 'core|replay') || rc=$?
   else
-    cmake --build "$dir" -j "$jobs"
-    (cd "$dir" && ctest --output-on-failure -j "$jobs" -LE realtime)
+    cmake --build "$dir" -j "$jobs" &&
+      (cd "$dir" && ctest --output-on-failure -j "$jobs" -LE realtime) || rc=$?
   fi
-  "${wine%/*}/wineserver" -k 2> /dev/null || wineserver -k 2> /dev/null || true
+  "$wineserver" -k 2> /dev/null || true
+  return $rc
 }
 
 case "${1:-play}" in
