@@ -159,12 +159,11 @@ windows_stage() {
   local wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
   [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
   [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
-  # The prefix is made, and done making itself (its services start in the
-  # background), before anything runs in it; then one server holds it for
-  # the whole run instead of one for each burst of tests.
-  "$wine" wineboot --init > /dev/null 2>&1 || true
-  "$wineserver" -w
+  # One server holds the prefix for the whole run, and the prefix's own
+  # services are started once, here, before any test: a service started by a
+  # test would keep that test's output pipe open, and CTest would wait on it.
   "$wineserver" -p
+  "$wine" wineboot --init < /dev/null > /dev/null 2>&1 || true
   cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/tools/toolchains/x86_64-w64-mingw32.cmake" \
     -DTINDARA_HOST_TOOLS="$build/TindaraHostTools.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DTINDARA_BUILD_BENCH=OFF -DSDL2_DIR="$dir/deps/sdl2/lib/cmake/SDL2" > /dev/null

@@ -12,6 +12,10 @@
 #                                 and the program's --version under qemu
 #   tindara-VERSION-web.zip       the browser build's static folder; unpacked,
 #                                 served over HTTP and every file fetched back
+#   tindara-VERSION-windows-x86_64.zip
+#                                 the Windows program (SDL2 linked in), the
+#                                 licences and a README.txt; unzipped, and
+#                                 the program's --version under wine
 #   SHA256SUMS                    sha256sum of the files above
 #
 # Environment: TINDARA_DIST_DIR (default dist/), TINDARA_JOBS.
@@ -152,6 +156,51 @@ else
     echo "SKIPPED: this tree has no 'tools/dev.sh web-build' (the browser build is not"
     echo "on this branch yet), so the release has no browser zip."
 fi
+
+step "Windows zip"
+# The program from the tarball's Windows build (SDL2 built there by its tests,
+# linked in): one folder with tindara.exe, the licences and a README.txt.
+(cd "$src" && tools/dev.sh windows lean > /dev/null)
+cmake --build "$src/build-windows" -j "$jobs" --target tindara
+winzip=tindara-$version-windows-x86_64
+mkdir -p "$work/$winzip/LICENSES"
+cp "$src/build-windows/shell/desktop/tindara.exe" "$src/LICENSE" "$src/NOTICE" "$work/$winzip/"
+cp "$src"/LICENSES/*.txt "$work/$winzip/LICENSES/"
+# Linked into the program: SDL2 (from Debian's source) and the MinGW-w64 run-time.
+cp "$src/build-windows/deps/source/sdl2/LICENSE.txt" "$work/$winzip/LICENSES/SDL2.txt"
+cp /usr/share/doc/mingw-w64-common/copyright "$work/$winzip/LICENSES/mingw-w64-runtime.txt"
+# Windows' own line ends, for Notepad and the like.
+for text in README.txt:packaging/windows/README.txt LICENSE:LICENSE NOTICE:NOTICE; do
+    sed 's/$/\r/' "$src/${text#*:}" > "$work/$winzip/${text%%:*}.txt"
+done
+rm -f "$work/$winzip/LICENSE" "$work/$winzip/NOTICE"
+python3 - "$work" "$winzip" "$(git -C "$root" log -1 --format=%ct)" << 'EOF2'
+import os, sys, time, zipfile
+work, name, stamp = sys.argv[1], sys.argv[2], int(sys.argv[3])
+when = time.gmtime(max(stamp, 315532800))[:6]
+with zipfile.ZipFile(os.path.join(work, name + ".zip"), "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+    for folder, dirs, files in os.walk(os.path.join(work, name)):
+        dirs.sort()
+        for file in sorted(files):
+            path = os.path.join(folder, file)
+            info = zipfile.ZipInfo(os.path.relpath(path, work), when)
+            info.compress_type = zipfile.ZIP_DEFLATED
+            info.external_attr = 0o644 << 16
+            with open(path, "rb") as f:
+                z.writestr(info, f.read(), compresslevel=9)
+EOF2
+# Checked as a player gets it: unzipped, in a fresh wine prefix, --version.
+mkdir "$work/windows-check"
+python3 -m zipfile -e "$work/$winzip.zip" "$work/windows-check"
+[ -f "$work/windows-check/$winzip/tindara.exe" ] || fail "the Windows zip has no $winzip/tindara.exe"
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+said=$(WINEPREFIX=$work/windows-prefix WINEDEBUG=-all "$wine" "$work/windows-check/$winzip/tindara.exe" --version | tr -d '\r')
+[ "$said" = "tindara $version" ] || fail "the Windows program says '$said'"
+echo "under wine: $said; $(stat -c %s "$work/$winzip.zip") bytes zipped," \
+    "tindara.exe $(stat -c %s "$work/windows-check/$winzip/tindara.exe") bytes"
+WINEPREFIX=$work/windows-prefix /usr/lib/wine/wineserver -k 2> /dev/null || true
+mv "$work/$winzip.zip" "$staging/"
 
 step "SHA256SUMS"
 (cd "$staging" && sha256sum -- * > SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
