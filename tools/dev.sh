@@ -162,6 +162,7 @@ windows_stage() {
   # One server holds the prefix for the whole run, and the prefix's own
   # services are started once, here, before any test: a service started by a
   # test would keep that test's output pipe open, and CTest would wait on it.
+  mkdir -p "$WINEPREFIX"
   "$wineserver" -p
   "$wine" wineboot --init < /dev/null > /dev/null 2>&1 || true
   cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/tools/toolchains/x86_64-w64-mingw32.cmake" \
