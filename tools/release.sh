@@ -164,16 +164,16 @@ step "Windows zip"
 cmake --build "$src/build-windows" -j "$jobs" --target tindara
 winzip=tindara-$version-windows-x86_64
 mkdir -p "$work/$winzip/LICENSES"
-cp "$src/build-windows/shell/desktop/tindara.exe" "$src/LICENSE" "$src/NOTICE" "$work/$winzip/"
+x86_64-w64-mingw32-strip -o "$work/$winzip/tindara.exe" "$src/build-windows/shell/desktop/tindara.exe"
 cp "$src"/LICENSES/*.txt "$work/$winzip/LICENSES/"
 # Linked into the program: SDL2 (from Debian's source) and the MinGW-w64 run-time.
 cp "$src/build-windows/deps/source/sdl2/LICENSE.txt" "$work/$winzip/LICENSES/SDL2.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$work/$winzip/LICENSES/mingw-w64-runtime.txt"
 # Windows' own line ends, for Notepad and the like.
-for text in README.txt:packaging/windows/README.txt LICENSE:LICENSE NOTICE:NOTICE; do
-    sed 's/$/\r/' "$src/${text#*:}" > "$work/$winzip/${text%%:*}.txt"
+sed 's/$/\r/' "$src/packaging/windows/README.txt" > "$work/$winzip/README.txt"
+for text in LICENSE NOTICE; do
+    sed 's/$/\r/' "$src/$text" > "$work/$winzip/$text.txt"
 done
-rm -f "$work/$winzip/LICENSE" "$work/$winzip/NOTICE"
 python3 - "$work" "$winzip" "$(git -C "$root" log -1 --format=%ct)" << 'EOF2'
 import os, sys, time, zipfile
 work, name, stamp = sys.argv[1], sys.argv[2], int(sys.argv[3])
@@ -195,6 +195,8 @@ python3 -m zipfile -e "$work/$winzip.zip" "$work/windows-check"
 [ -f "$work/windows-check/$winzip/tindara.exe" ] || fail "the Windows zip has no $winzip/tindara.exe"
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+# The prefix first, so that its services do not hold the output read below.
+WINEPREFIX=$work/windows-prefix WINEDEBUG=-all "$wine" wineboot --init < /dev/null > /dev/null 2>&1 || true
 said=$(WINEPREFIX=$work/windows-prefix WINEDEBUG=-all "$wine" "$work/windows-check/$winzip/tindara.exe" --version | tr -d '\r')
 [ "$said" = "tindara $version" ] || fail "the Windows program says '$said'"
 echo "under wine: $said; $(stat -c %s "$work/$winzip.zip") bytes zipped," \

@@ -20,6 +20,15 @@ struct LogFile {
 
 LogFile logFile{};
 
+void (*sessionEnds)() = nullptr;
+
+LRESULT CALLBACK SessionWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ENDSESSION && wParam != 0 && sessionEnds != nullptr) {
+        sessionEnds();
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
 bool Usable(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
@@ -136,4 +145,16 @@ void CloseLogFile() {
 void ShowMessageBox(const char* text) {
     const std::wstring wide = Utf8ToWide(text);
     MessageBoxW(nullptr, wide.c_str(), L"Tindara", MB_OK | MB_ICONINFORMATION);
+}
+
+void WatchSessionEnd(void (*onEnd)()) {
+    sessionEnds = onEnd;
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = SessionWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"Tindara session";
+    RegisterClassW(&windowClass);
+    // Top-level (a message-only window hears no broadcast), never shown.
+    CreateWindowExW(0, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                    windowClass.hInstance, nullptr);
 }

@@ -1,6 +1,6 @@
-// The desktop host's input on Windows: SDL's own wait, and the messages SDL
-// does not turn into events, caught by its message hook: a second start's
-// request to come forward, and the end of the session.
+// The desktop host's input on Windows: SDL's own wait, and what SDL does not
+// turn into events: a second start's request to come forward (caught by
+// SDL's message hook), and the end of the session.
 #include <SDL.h>
 
 #include <cstdlib>
@@ -12,18 +12,19 @@
 
 namespace {
 
-constexpr unsigned kEndSession = 0x0016;  // WM_ENDSESSION
-
-// On the game thread, inside SDL's pump. Windows may end the process as soon
-// as the end of the session has been answered, so the best score is saved
-// here, as Exit saves it, and the program ends at once.
-void SDLCALL OnWindowsMessage(void*, void*, unsigned int message, Uint64 wParam, Sint64) {
+// On the game thread, inside SDL's pump: a second start's request.
+void SDLCALL OnWindowsMessage(void*, void*, unsigned int message, Uint64, Sint64) {
     if (message == RaiseMessageId()) {
         NoteRaiseMessage();
-    } else if (message == kEndSession && wParam != 0) {
-        GameShutdown();
-        std::_Exit(0);
     }
+}
+
+// Windows may end the process as soon as the end of the session has been
+// answered, so the best score is saved here, as Exit saves it, and the
+// program ends at once.
+void OnSessionEnd() {
+    GameShutdown();
+    std::_Exit(0);
 }
 
 }  // namespace
@@ -34,4 +35,7 @@ void NoteLook() {}
 
 bool TakeHangUp() { return false; }
 
-void InstallHangUpHandler() { SDL_SetWindowsMessageHook(OnWindowsMessage, nullptr); }
+void InstallHangUpHandler() {
+    SDL_SetWindowsMessageHook(OnWindowsMessage, nullptr);
+    WatchSessionEnd(OnSessionEnd);
+}

@@ -31,6 +31,12 @@ void CloseLogFile();
 // A message box, for what must be said when there is no console.
 void ShowMessageBox(const char* text);
 
+// Calls `onEnd` on this thread when the Windows session ends (a hidden
+// top-level window of its own hears it: SDL's message hook sees only posted
+// messages, and the end of the session is sent). Windows may end the process
+// as soon as that message has been answered.
+void WatchSessionEnd(void (*onEnd)());
+
 // The registered window message of a second start, and what the first's
 // message hook does when it comes.
 uint32_t RaiseMessageId();

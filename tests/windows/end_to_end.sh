@@ -2,7 +2,9 @@
 # The Windows program under wine in a real X window (Xvfb), in a fresh wine
 # prefix: the title screen with its bar, New, two clicks that swap, a second
 # start that brings the first forward and ends, and Exit, which leaves a
-# valid tindara.dat in the prefix's AppData\Roaming\Tindara.
+# valid tindara.dat in the prefix's AppData\Roaming\Tindara; then a start
+# with a stored best score (captured as stored.png: its title shows 4321)
+# that the end of the Windows session ends, saving first.
 #
 #   end_to_end.sh TINDARA_EXE WINE [CAPTURE_DIR]
 #
@@ -162,6 +164,28 @@ score_file=$data/tindara.dat
 read -r score check < <(od -An -t u4 --endian=little "$score_file")
 [ $(((score + check) & 0xFFFFFFFF)) -eq $((0x54494E44)) ] || fail "the best-score file's check word is wrong"
 [ ! -e "$data/tindara.log" ] || fail "a log was left: $(cat "$data/tindara.log")"
+
+# The best score of an earlier run, and a start that the end of the Windows
+# session ends: the game saves as Exit does (the file is written again)
+# before Windows ends it.
+python3 -c 'import struct, sys; s = 4321; open(sys.argv[1], "wb").write(struct.pack("<II", s, (0x54494E44 - s) & 0xFFFFFFFF))' "$score_file"
+touch -d 2000-01-01 "$score_file"
+"$wine" "$exe" --scale $scale > "$work/third.log" 2>&1 &
+app_pid=$!
+x_session_wait_window 600
+[ -n "$window" ] || fail "no window on the third start: $(cat "$work/third.log")"
+settle stored title_shown || fail "no title screen on the third start"
+"$wine" wineboot --end-session < /dev/null > "$work/end-session.log" 2>&1 || true
+for _ in $(seq 100); do
+    kill -0 "$app_pid" 2> /dev/null || break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2> /dev/null && fail "still running after the end of the session"
+app_pid=
+[ "$(find "$score_file" -newermt 2001-01-01)" = "$score_file" ] || fail "the end of the session saved nothing"
+read -r score check < <(od -An -t u4 --endian=little "$score_file")
+[ "$score" -eq 4321 ] && [ $(((score + check) & 0xFFFFFFFF)) -eq $((0x54494E44)) ] ||
+    fail "after the end of the session the file holds $score/$check, not 4321"
 
 echo "windows end-to-end: window $geometry, raised by a second start, best score $score in" \
     "${score_file#$WINEPREFIX/}; captures in $captures"
