@@ -128,7 +128,8 @@ Leftover RemoveLeftover() {
             FILE_BASIC_INFO basic{};
             const DWORD rest = attributes & ~FILE_ATTRIBUTE_READONLY;
             basic.FileAttributes = rest != 0 ? rest : FILE_ATTRIBUTE_NORMAL;
-            deletable = SetFileInformationByHandle(leftover, FileBasicInfo, &basic, sizeof basic) != 0;
+            deletable =
+                SetFileInformationByHandle(leftover, FileBasicInfo, &basic, sizeof basic) != 0;
         }
         if (deletable) {
             FILE_DISPOSITION_INFO disposition{};
@@ -144,8 +145,9 @@ Leftover RemoveLeftover() {
 // A fresh temporary file, made by this call and by nothing else.
 HANDLE CreateTemporary(DWORD* error) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const HANDLE file = CreateFileW(folder.temporary.data(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        const HANDLE file =
+            CreateFileW(folder.temporary.data(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             return file;
         }
@@ -180,10 +182,11 @@ bool OpenScoreFolder(const char* utf8Folder) {
                             static_cast<int>(folder.given.size())) == 0) {
         return false;
     }
-    const DWORD length = GetFullPathNameW(folder.given.data(), static_cast<DWORD>(folder.full.size()),
-                                          folder.full.data(), nullptr);
+    const DWORD length = GetFullPathNameW(
+        folder.given.data(), static_cast<DWORD>(folder.full.size()), folder.full.data(), nullptr);
     if (length == 0 || length >= folder.full.size() || !LongPath(folder.full.data()) ||
-        !NameInFolder(&folder.file, kFileName) || !NameInFolder(&folder.temporary, kTemporaryName)) {
+        !NameInFolder(&folder.file, kFileName) ||
+        !NameInFolder(&folder.temporary, kTemporaryName)) {
         return false;
     }
     const DWORD attributes = GetFileAttributesW(folder.path.data());
@@ -260,8 +263,8 @@ ScoreSave SaveScoreByReplacing(const uint8_t* bytes) {
     const HANDLE file = CreateTemporary(&error);
     if (file == INVALID_HANDLE_VALUE) {
         return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? SCORE_IN_THE_WAY
-               : Refused(error)                                              ? SCORE_FOLDER_REFUSES
-                                                                             : SCORE_SAVE_FAILED;
+               : Refused(error)                                            ? SCORE_FOLDER_REFUSES
+                                                                           : SCORE_SAVE_FAILED;
     }
     const bool written = WriteAll(file, bytes, 8);
     const DWORD writeError = written ? 0 : GetLastError();

@@ -17,9 +17,9 @@ enum ScoreFileRead {
 
 enum ScoreSave {
     SCORE_SAVED,
-    SCORE_IN_THE_WAY,       // something under the temporary name cannot go
-    SCORE_FOLDER_REFUSES,   // the folder takes no new file (access, space)
-    SCORE_FILE_READ_ONLY,   // tindara.dat has the read-only attribute
+    SCORE_IN_THE_WAY,      // something under the temporary name cannot go
+    SCORE_FOLDER_REFUSES,  // the folder takes no new file (access, space)
+    SCORE_FILE_READ_ONLY,  // tindara.dat has the read-only attribute
     SCORE_SAVE_FAILED,
 };
 

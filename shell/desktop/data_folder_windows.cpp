@@ -17,10 +17,12 @@ bool Separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 // Where the folders of a path begin: past "C:\", "\\server\share\" or
 // "\\?\C:\" (those are never made).
 size_t FirstFolder(const std::wstring& path) {
-    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0 || (path.size() > 2 && Separator(path[0]) && Separator(path[1]))) {
+    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0 ||
+        (path.size() > 2 && Separator(path[0]) && Separator(path[1]))) {
         const size_t start = path.rfind(L"\\\\?\\UNC\\", 0) == 0 ? 8 : 2;
         const size_t server = path.find_first_of(L"\\/", start);
-        const size_t share = server == std::wstring::npos ? server : path.find_first_of(L"\\/", server + 1);
+        const size_t share =
+            server == std::wstring::npos ? server : path.find_first_of(L"\\/", server + 1);
         return share == std::wstring::npos ? path.size() : share + 1;
     }
     const size_t at = path.rfind(L"\\\\?\\", 0) == 0 ? 4 : 0;
@@ -64,7 +66,8 @@ std::string DefaultDataFolder(std::string* note) {
     note->clear();
     char* folder = SDL_GetPrefPath("", "Tindara");
     if (folder == nullptr) {
-        *note = std::string("there is no per-user application data folder (") + SDL_GetError() + ")";
+        *note =
+            std::string("there is no per-user application data folder (") + SDL_GetError() + ")";
         return {};
     }
     std::string path = folder;

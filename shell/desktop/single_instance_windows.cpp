@@ -40,7 +40,8 @@ std::wstring UserSid() {
     std::string buffer(size, '\0');
     if (size > 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) != 0) {
         wchar_t* text = nullptr;
-        if (ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text) != 0) {
+        if (ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text) !=
+            0) {
             sid = text;
             LocalFree(text);
         }

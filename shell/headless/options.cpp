@@ -157,8 +157,9 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* op
             parsed.dataDirectory = argv[++i];
         } else if (arg == "--png") {
             if (!PngWriterAvailable()) {
-                return bad("this build has no PNG writer (the Windows one); the Linux build "
-                           "writes the same pictures");
+                return bad(
+                    "this build has no PNG writer (the Windows one); the Linux build "
+                    "writes the same pictures");
             }
             if (!value(2))
                 return false;

@@ -63,7 +63,9 @@ void MakeDataDirectory() {
         if (std::filesystem::create_directory(made, ec) && !ec) {
             host.dataDirectory = made.string();
             host.madeDirectory = host.dataDirectory;
-            static const bool cleanUpAtExit = [] { return std::atexit(RemoveMadeDirectory) == 0; }();
+            static const bool cleanUpAtExit = [] {
+                return std::atexit(RemoveMadeDirectory) == 0;
+            }();
             (void)cleanUpAtExit;
             break;
         }

@@ -70,7 +70,8 @@ TEST_F(SingleInstanceWindows, ASecondStartPostsTheRaiseMessageToTheFirstWindow) 
 TEST(WindowsText, Utf8AndUtf16RoundTrip) {
     const std::vector<std::string> texts = {
         "C:\\Users\\ann\\AppData\\Roaming\\Tindara",
-        "C:\\Users\\J\xC3\xBCrgen \xC3\x91" "and\xC3\xBA\\AppData",
+        "C:\\Users\\J\xC3\xBCrgen \xC3\x91"
+        "and\xC3\xBA\\AppData",
         "D:\\\xE6\x97\xA5\xE6\x9C\xAC\\\xED\x99\x94\xED\x88\xAC",  // CJK, Hangul
         "\xF0\x9F\x83\x8F",  // a card outside the basic plane: a surrogate pair
     };
@@ -89,7 +90,8 @@ TEST(WindowsDataFolder, FoldersInAnyScriptAreMadeAndAFileInTheWayIsNoFolder) {
     const std::filesystem::path base = std::filesystem::temp_directory_path() / "tindara-folders";
     std::filesystem::remove_all(base);
     const std::string top = base.string();
-    const std::string folder = top + "\\\xC3\x89lodie \xE6\x97\xA5\xE6\x9C\xAC\\AppData/Roaming\\Tindara";
+    const std::string folder =
+        top + "\\\xC3\x89lodie \xE6\x97\xA5\xE6\x9C\xAC\\AppData/Roaming\\Tindara";
     EXPECT_TRUE(MakeDirectories(folder.c_str()));
     EXPECT_TRUE(MakeDirectories(folder.c_str())) << "a folder that is there is fine";
     const std::vector<std::string> names = FolderNames(top);

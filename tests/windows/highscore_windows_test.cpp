@@ -78,7 +78,8 @@ TEST_F(HighScore, WindowsNothingPlantedAtTheTemporaryNameIsWrittenThrough) {
     };
     const std::vector<uint8_t> keep = {'k', 'e', 'e', 'p'};
     const Planted cases[] = {
-        {"a hard link to another file", [] { return MakeHardLink(TemporaryPath(), Victim()); }, true},
+        {"a hard link to another file", [] { return MakeHardLink(TemporaryPath(), Victim()); },
+         true},
         {"a symbolic link to another file",
          [] { return MakeSymbolicLink(TemporaryPath(), Victim()); }, true},
         {"a read-only leftover",
@@ -90,7 +91,8 @@ TEST_F(HighScore, WindowsNothingPlantedAtTheTemporaryNameIsWrittenThrough) {
         // Its attribute is the other name's too: clearing it would change
         // that file, so it stays, and so does the old score.
         {"a read-only hard link to another file",
-         [] { return SetReadOnly(Victim(), true) && MakeHardLink(TemporaryPath(), Victim()); }, false},
+         [] { return SetReadOnly(Victim(), true) && MakeHardLink(TemporaryPath(), Victim()); },
+         false},
         {"a folder", [] { return std::filesystem::create_directory(TemporaryPath()); }, false},
     };
     int planted = 0;
@@ -129,7 +131,9 @@ TEST_F(HighScore, WindowsNothingPlantedAtTheTemporaryNameIsWrittenThrough) {
 TEST_F(HighScore, WindowsFolderNamedInAnyScriptKeepsTheScore) {
     // A user name that the ANSI code page cannot hold: the path goes as
     // UTF-8 to the game and as UTF-16 to Windows.
-    const std::string name = "J\xC3\xBCrgen \xC3\x91" "and\xC3\xBA \xE6\x97\xA5\xE6\x9C\xAC \xCE\x95\xCE\xBB";
+    const std::string name =
+        "J\xC3\xBCrgen \xC3\x91"
+        "and\xC3\xBA \xE6\x97\xA5\xE6\x9C\xAC \xCE\x95\xCE\xBB";
     const std::string folder = std::string(FakeHostDataDirectory()) + "/" + name + "/Tindara";
     ASSERT_TRUE(MakeFoldersLong(folder));
     FakeHostSetDataDirectory(folder);
@@ -138,8 +142,8 @@ TEST_F(HighScore, WindowsFolderNamedInAnyScriptKeepsTheScore) {
     game.highScore = 1;
     LoadHighScore();
     EXPECT_EQ(game.highScore, 2468u);
-    EXPECT_TRUE(Holds(FolderNames(std::string(FakeHostDataDirectory()).substr(0, folder.size() - 8)),
-                      "Tindara"));
+    EXPECT_TRUE(Holds(
+        FolderNames(std::string(FakeHostDataDirectory()).substr(0, folder.size() - 8)), "Tindara"));
     EXPECT_TRUE(Holds(FolderNames(folder), "tindara.dat"));
     EXPECT_FALSE(Holds(FolderNames(folder), "tindara.dat.tmp"));
 }

@@ -52,9 +52,7 @@ uintptr_t StartSelf(const std::vector<std::string>& args) {
     return reinterpret_cast<uintptr_t>(process.hProcess);
 }
 
-void KillChild(uintptr_t child) {
-    TerminateProcess(reinterpret_cast<HANDLE>(child), 9);
-}
+void KillChild(uintptr_t child) { TerminateProcess(reinterpret_cast<HANDLE>(child), 9); }
 
 int WaitChild(uintptr_t child, uint32_t ms) {
     const HANDLE process = reinterpret_cast<HANDLE>(child);
@@ -86,7 +84,8 @@ bool SetReadOnly(const std::string& path, bool readOnly) {
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return false;
     }
-    DWORD wanted = readOnly ? attributes | FILE_ATTRIBUTE_READONLY : attributes & ~FILE_ATTRIBUTE_READONLY;
+    DWORD wanted =
+        readOnly ? attributes | FILE_ATTRIBUTE_READONLY : attributes & ~FILE_ATTRIBUTE_READONLY;
     if (wanted == 0) {
         wanted = FILE_ATTRIBUTE_NORMAL;
     }
@@ -109,7 +108,8 @@ bool MakeSymbolicLink(const std::string& link, const std::string& target) {
 
 bool IsSymbolicLink(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 std::vector<std::string> FolderNames(const std::string& folder) {
@@ -133,9 +133,9 @@ void BeginCapturingStandardError() {
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
     GetTempFileNameW(folder, L"err", 0, capture.path);
-    capture.file = CreateFileW(capture.path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                               CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
-                               nullptr);
+    capture.file =
+        CreateFileW(capture.path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                    CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     capture.saved = GetStdHandle(STD_ERROR_HANDLE);
     SetStdHandle(STD_ERROR_HANDLE, capture.file);
 }
@@ -176,7 +176,8 @@ bool MakeFoldersLong(const std::string& path) {
     for (size_t i = 7; i <= wide.size(); ++i) {
         if (i == wide.size() || wide[i] == L'\\') {
             const std::wstring partial = wide.substr(0, i);
-            if (CreateDirectoryW(partial.c_str(), nullptr) == 0 && GetLastError() != ERROR_ALREADY_EXISTS) {
+            if (CreateDirectoryW(partial.c_str(), nullptr) == 0 &&
+                GetLastError() != ERROR_ALREADY_EXISTS) {
                 return false;
             }
         }
@@ -211,8 +212,9 @@ uintptr_t MakeWindow(const char* className, const char* title) {
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = wideClass.c_str();
     RegisterClassW(&windowClass);
-    const HWND window = CreateWindowExW(0, wideClass.c_str(), Wide(title).c_str(), WS_OVERLAPPEDWINDOW,
-                                        0, 0, 100, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
+    const HWND window =
+        CreateWindowExW(0, wideClass.c_str(), Wide(title).c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 100,
+                        100, nullptr, nullptr, windowClass.hInstance, nullptr);
     return reinterpret_cast<uintptr_t>(window);
 }
 
