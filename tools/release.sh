@@ -167,7 +167,7 @@ mkdir -p "$work/$winzip/LICENSES"
 x86_64-w64-mingw32-strip -o "$work/$winzip/tindara.exe" "$src/build-windows/shell/desktop/tindara.exe"
 cp "$src"/LICENSES/*.txt "$work/$winzip/LICENSES/"
 # Linked into the program: SDL2 (from Debian's source) and the MinGW-w64 run-time.
-cp "$src/build-windows/deps/source/sdl2/LICENSE.txt" "$work/$winzip/LICENSES/SDL2.txt"
+cp "$src/build-windows/deps/sdl2/LICENSE.txt" "$work/$winzip/LICENSES/SDL2.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$work/$winzip/LICENSES/mingw-w64-runtime.txt"
 # Windows' own line ends, for Notepad and the like.
 sed 's/$/\r/' "$src/packaging/windows/README.txt" > "$work/$winzip/README.txt"

@@ -3,7 +3,7 @@
 # version the Linux build uses (libsdl2-dev), once, into a cache folder:
 #   tools/windows/build_sdl2.sh DEPS_DIR
 # leaves DEPS_DIR/sdl2/ (headers, libSDL2.a, libSDL2main.a, SDL2's CMake
-# files) and does nothing when that version is there already.
+# files and LICENSE.txt) and does nothing when that version is there already.
 #
 # Debian ships no MinGW build of SDL2, but its sources are on the machine's
 # own archive: the deb-src entries are the machine's deb entries with the
@@ -98,6 +98,8 @@ cmake -S "$deps/source/sdl2" -B "$deps/sdl2-build" -DCMAKE_TOOLCHAIN_FILE="$tool
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_UNINSTALL=ON > "$deps/sdl2-configure.log"
 cmake --build "$deps/sdl2-build" -j "$jobs" > "$deps/sdl2-build.log"
 cmake --install "$deps/sdl2-build" > /dev/null
-rm -rf "$deps/sdl2-build"
+# The licence goes with the program; the unpacked tree (85 MB) is not kept.
+cp "$deps/source/sdl2/LICENSE.txt" "$deps/sdl2/LICENSE.txt"
+rm -rf "$deps/sdl2-build" "$deps/source/sdl2"
 touch "$stamp"
 echo "build_sdl2: SDL2 ($source_version) is in $deps/sdl2"
