@@ -24,7 +24,7 @@ case "$source_version" in
   *) echo "build_sdl2: libsdl2-dev is not installed (tools/dev.sh installs it)" >&2; exit 1 ;;
 esac
 stamp=$deps/sdl2/built-from-$source_version
-if [ -f "$stamp" ]; then
+if [ -f "$stamp" ] && [ -f "$deps/sdl2/LICENSE.txt" ]; then
   exit 0
 fi
 
