@@ -49,7 +49,7 @@ for sources in /etc/apt/sources.list.d/*.sources; do
   out=$apt_dir/sources.list.d/$(basename "$sources" .sources)-src.sources
   # Every stanza that has the binary type becomes a source stanza.
   awk '
-    /^[Tt]ypes:/ { if ($0 ~ /[[:space:]]deb([[:space:]]|$)/) { print "Types: deb-src"; keep = 1 } else { print; } next }
+    /^[Tt]ypes:/ { if ($0 ~ /[[:space:]]deb([[:space:]]|$)/) { print "Types: deb-src" } else { print; } next }
     { print }
   ' "$sources" > "$out"
   grep -q '^Types: deb-src' "$out" && derived=$((derived + 1)) || rm -f "$out"
@@ -65,7 +65,6 @@ apt_options=(
   -o Dir::State::Lists="$apt_dir/lists"
   -o Dir::Cache="$apt_dir/cache"
   -o Dir::Cache::archives="$apt_dir/archives"
-  -o Debug::NoLocking=false
 )
 # As root apt downloads as its own unprivileged user, who cannot write here.
 if [ "$(id -u)" -eq 0 ]; then
