@@ -37,3 +37,13 @@ add_test(NAME windows_end_to_end
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/windows/end_to_end.sh $<TARGET_FILE:tindara>
                  ${CMAKE_CROSSCOMPILING_EMULATOR} ${CMAKE_CURRENT_BINARY_DIR}/windows_end_to_end)
 set_tests_properties(windows_end_to_end PROPERTIES LABELS windows SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+# The program's file itself: GUI, no DLL but Windows' own, icon, version, manifest.
+find_program(TINDARA_OBJDUMP NAMES x86_64-w64-mingw32-objdump)
+if(TINDARA_OBJDUMP)
+  add_test(NAME windows_program_file
+           COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:tindara> -DVERSION=${PROJECT_VERSION}
+                   -DWINDRES=${CMAKE_RC_COMPILER} -DOBJDUMP=${TINDARA_OBJDUMP}
+                   -P ${CMAKE_CURRENT_LIST_DIR}/scripts/check_windows_program.cmake)
+  set_tests_properties(windows_program_file PROPERTIES LABELS windows)
+endif()
