@@ -9,20 +9,23 @@ namespace {
 
 // The longest path Windows takes in its long form, in UTF-16 units.
 constexpr size_t kPathUnits = 32768;
-constexpr wchar_t kFileName[] = L"\\tindara.dat";
-constexpr wchar_t kTemporaryName[] = L"\\tindara.dat.tmp";
+// The file names given are short: the best score's and the settings'.
+constexpr size_t kNameUnits = 64;
 constexpr wchar_t kLongPrefix[] = L"\\\\?\\";
 constexpr wchar_t kLongUncPrefix[] = L"\\\\?\\UNC\\";
 // Another copy saving into the same folder holds the lock for a moment only;
 // one that stopped while holding it gives it up (the mutex is abandoned).
 constexpr DWORD kLockWaitMs = 200;
+// Fresh temporary names tried when the usual one is in the way.
+constexpr int kFreshNameTries = 16;
 
 struct Folder {
     std::array<wchar_t, kPathUnits> given;
     std::array<wchar_t, kPathUnits> full;
     std::array<wchar_t, kPathUnits> path;  // long form, no trailing separator
-    std::array<wchar_t, kPathUnits + 32> file;
-    std::array<wchar_t, kPathUnits + 32> temporary;
+    std::array<wchar_t, kPathUnits + kNameUnits> file;
+    std::array<wchar_t, kPathUnits + kNameUnits> temporary;
+    std::array<wchar_t, kPathUnits + kNameUnits + 32> made;  // the temporary name used
     std::array<wchar_t, 64> lockName;
     size_t length;
     HANDLE lock;
@@ -62,10 +65,48 @@ bool LongPath(const wchar_t* full) {
     return ok;
 }
 
-bool NameInFolder(std::array<wchar_t, kPathUnits + 32>* out, const wchar_t* name) {
+// folder\name, from a plain ASCII name.
+bool NameInFolder(std::array<wchar_t, kPathUnits + kNameUnits>* out, const char* name) {
+    std::array<wchar_t, kNameUnits> wide{};
+    wide[0] = L'\\';
+    size_t length = 1;
+    for (; name[length - 1] != '\0'; ++length) {
+        const auto c = static_cast<unsigned char>(name[length - 1]);
+        if (length + 1 >= wide.size() || c >= 0x80) {
+            return false;
+        }
+        wide[length] = static_cast<wchar_t>(c);
+    }
+    wide[length] = L'\0';
     size_t at = 0;
     return Append(out->data(), out->size(), &at, folder.path.data()) &&
-           Append(out->data(), out->size(), &at, name);
+           Append(out->data(), out->size(), &at, wide.data());
+}
+
+// The temporary name, or a fresh one beside it: TEMPORARY.PID.SERIAL.
+void MakeFreshName(unsigned serial) {
+    size_t at = 0;
+    wchar_t* out = folder.made.data();
+    const size_t capacity = folder.made.size();
+    Append(out, capacity, &at, folder.temporary.data());
+    for (const unsigned long number :
+         {static_cast<unsigned long>(GetCurrentProcessId()), static_cast<unsigned long>(serial)}) {
+        wchar_t digits[24];
+        size_t count = 0;
+        unsigned long rest = number;
+        do {
+            digits[count++] = static_cast<wchar_t>(L'0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (at + count + 2 >= capacity) {
+            return;
+        }
+        out[at++] = L'.';
+        while (count > 0) {
+            out[at++] = digits[--count];
+        }
+        out[at] = L'\0';
+    }
 }
 
 // The lock's name: the folder's path, folded to upper case (the file system
@@ -142,23 +183,63 @@ Leftover RemoveLeftover() {
     return gone ? LEFTOVER_GONE : LEFTOVER_STAYS;
 }
 
-// A fresh temporary file, made by this call and by nothing else.
-HANDLE CreateTemporary(DWORD* error) {
+bool Exists(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
+
+// A new file under `name`, made by this call and by nothing else: never
+// anything that was there (a link is not followed, it exists).
+HANDLE CreateNew(const wchar_t* name) {
+    return CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// A fresh temporary file under the usual name, a leftover there removed
+// first; *inTheWay when what is there cannot go.
+HANDLE CreateAtTheTemporaryName(DWORD* error, bool* inTheWay) {
+    *inTheWay = false;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const HANDLE file =
-            CreateFileW(folder.temporary.data(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        const HANDLE file = CreateNew(folder.temporary.data());
         if (file != INVALID_HANDLE_VALUE) {
             return file;
         }
         *error = GetLastError();
-        if (*error != ERROR_FILE_EXISTS && *error != ERROR_ALREADY_EXISTS) {
+        if (!Exists(*error)) {
             return INVALID_HANDLE_VALUE;
         }
         if (RemoveLeftover() == LEFTOVER_STAYS) {
+            *inTheWay = true;
             return INVALID_HANDLE_VALUE;
         }
     }
+    *inTheWay = true;
+    return INVALID_HANDLE_VALUE;
+}
+
+// The temporary file under the usual name, or, when that is in the way (said
+// by *passedBy), under a fresh name of its own beside it, made with
+// CREATE_NEW so that nothing else can be under it. folder.made gets the name.
+HANDLE CreateTemporary(DWORD* error, bool* passedBy) {
+    size_t at = 0;
+    Append(folder.made.data(), folder.made.size(), &at, folder.temporary.data());
+    *passedBy = false;
+    bool inTheWay = false;
+    const HANDLE file = CreateAtTheTemporaryName(error, &inTheWay);
+    if (file != INVALID_HANDLE_VALUE || !inTheWay) {
+        return file;
+    }
+    *passedBy = true;
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < kFreshNameTries; ++attempt) {
+        MakeFreshName(serial++);
+        const HANDLE fresh = CreateNew(folder.made.data());
+        if (fresh != INVALID_HANDLE_VALUE) {
+            return fresh;
+        }
+        *error = GetLastError();
+        if (!Exists(*error)) {
+            return INVALID_HANDLE_VALUE;
+        }
+    }
+    *error = ERROR_FILE_EXISTS;
     return INVALID_HANDLE_VALUE;
 }
 
@@ -175,8 +256,8 @@ bool FileIsReadOnly() {
 
 }  // namespace
 
-bool OpenScoreFolder(const char* utf8Folder) {
-    CloseScoreFolder();
+bool OpenSaveFolder(const char* utf8Folder, const char* name, const char* temporary) {
+    CloseSaveFolder();
     const char* given = utf8Folder[0] == '\0' ? "." : utf8Folder;
     if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, given, -1, folder.given.data(),
                             static_cast<int>(folder.given.size())) == 0) {
@@ -185,8 +266,7 @@ bool OpenScoreFolder(const char* utf8Folder) {
     const DWORD length = GetFullPathNameW(
         folder.given.data(), static_cast<DWORD>(folder.full.size()), folder.full.data(), nullptr);
     if (length == 0 || length >= folder.full.size() || !LongPath(folder.full.data()) ||
-        !NameInFolder(&folder.file, kFileName) ||
-        !NameInFolder(&folder.temporary, kTemporaryName)) {
+        !NameInFolder(&folder.file, name) || !NameInFolder(&folder.temporary, temporary)) {
         return false;
     }
     const DWORD attributes = GetFileAttributesW(folder.path.data());
@@ -197,7 +277,7 @@ bool OpenScoreFolder(const char* utf8Folder) {
     return true;
 }
 
-void LockScoreFolder() {
+void LockSaveFolder() {
     folder.lock = CreateMutexW(nullptr, FALSE, folder.lockName.data());
     if (folder.lock == nullptr) {
         return;
@@ -206,7 +286,7 @@ void LockScoreFolder() {
     folder.locked = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
 }
 
-void CloseScoreFolder() {
+void CloseSaveFolder() {
     if (folder.locked) {
         ReleaseMutex(folder.lock);
     }
@@ -217,7 +297,7 @@ void CloseScoreFolder() {
     folder.locked = false;
 }
 
-ScoreFileRead ReadScoreFile(uint8_t* bytes, size_t* got) {
+ScoreFileRead ReadSavedFile(uint8_t* bytes, size_t* got) {
     *got = 0;
     const DWORD attributes = GetFileAttributesW(folder.file.data());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -253,20 +333,21 @@ ScoreFileRead ReadScoreFile(uint8_t* bytes, size_t* got) {
     return failed ? SCORE_FILE_UNREADABLE : SCORE_FILE_READ;
 }
 
-ScoreSave SaveScoreByReplacing(const uint8_t* bytes) {
+ScoreSave SaveByReplacing(const uint8_t* bytes, size_t count, bool* passedBy) {
+    *passedBy = false;
     // Windows refuses to move a file over a read-only one (wine does not):
     // the user said the file is not to change.
     if (FileIsReadOnly()) {
         return SCORE_FILE_READ_ONLY;
     }
     DWORD error = 0;
-    const HANDLE file = CreateTemporary(&error);
+    const HANDLE file = CreateTemporary(&error, passedBy);
     if (file == INVALID_HANDLE_VALUE) {
-        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? SCORE_IN_THE_WAY
-               : Refused(error)                                            ? SCORE_FOLDER_REFUSES
-                                                                           : SCORE_SAVE_FAILED;
+        return Exists(error)    ? SCORE_IN_THE_WAY
+               : Refused(error) ? SCORE_FOLDER_REFUSES
+                                : SCORE_SAVE_FAILED;
     }
-    const bool written = WriteAll(file, bytes, 8);
+    const bool written = WriteAll(file, bytes, static_cast<DWORD>(count));
     const DWORD writeError = written ? 0 : GetLastError();
     const bool flushed = written && Flush(file);
     const bool closed = CloseHandle(file) != 0;
@@ -274,22 +355,44 @@ ScoreSave SaveScoreByReplacing(const uint8_t* bytes) {
     // whenever the program or the machine stops. (ReplaceFileW keeps the
     // old file's attributes, but in several steps.)
     if (written && flushed && closed &&
-        MoveFileExW(folder.temporary.data(), folder.file.data(),
+        MoveFileExW(folder.made.data(), folder.file.data(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
         return SCORE_SAVED;
     }
-    DeleteFileW(folder.temporary.data());
+    DeleteFileW(folder.made.data());
     return !written && Refused(writeError) ? SCORE_FOLDER_REFUSES : SCORE_SAVE_FAILED;
 }
 
-bool SaveScoreInPlace(const uint8_t* bytes) {
-    const HANDLE file = CreateFileW(folder.file.data(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+ScoreSave SaveInPlace(const uint8_t* bytes, size_t count,
+                      bool (*mayWriteOver)(const uint8_t* held, size_t got, uint64_t size)) {
+    // A link under the name is opened as itself, and refused.
+    const HANDLE file =
+        CreateFileW(folder.file.data(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return false;
+        return SCORE_SAVE_FAILED;
     }
-    const bool ok = GetFileType(file) == FILE_TYPE_DISK && WriteAll(file, bytes, 8) && Flush(file);
-    return CloseHandle(file) != 0 && ok;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(file, &info) != 0;
+    if (known && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        CloseHandle(file);
+        return SCORE_SAVE_FAILED;
+    }
+    if (!known || GetFileType(file) != FILE_TYPE_DISK ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        CloseHandle(file);
+        return SCORE_NOT_A_SCORE_FILE;
+    }
+    const uint64_t size = static_cast<uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+    uint8_t held[8];
+    DWORD got = 0;
+    if (ReadFile(file, held, sizeof held, &got, nullptr) == 0 || !mayWriteOver(held, got, size)) {
+        CloseHandle(file);
+        return SCORE_NOT_A_SCORE_FILE;
+    }
+    const bool ok = SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 &&
+                    WriteAll(file, bytes, static_cast<DWORD>(count)) && Flush(file);
+    return CloseHandle(file) != 0 && ok ? SCORE_SAVED : SCORE_SAVE_FAILED;
 }
 
 void WriteToStandardError(const char* text, size_t length) {

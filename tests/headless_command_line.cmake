@@ -5,11 +5,13 @@ if(NOT TINDARA_BUILD_HOSTS)
 endif()
 set(cases frames_that_wrap frames_for_days png_list_that_expands png_frame_past_the_limit
           script_frame_that_wraps script_that_is_a_folder script_that_never_ends
-          script_too_large digest_to_a_full_disk record_to_a_full_disk png_to_a_full_disk)
-# The Windows runner has no --png (its own test below), and no /dev/zero.
+          script_too_large digest_to_a_full_disk record_to_a_full_disk png_to_a_full_disk
+          digest_past_the_file_size_limit)
+# The Windows runner has no --png (its own test below), no /dev/zero, and
+# Windows no file size limit.
 if(WIN32)
   list(REMOVE_ITEM cases png_list_that_expands png_frame_past_the_limit png_to_a_full_disk
-       script_that_never_ends)
+       script_that_never_ends digest_past_the_file_size_limit)
 endif()
 foreach(case ${cases})
   add_test(NAME headless_refuses_${case}

@@ -1,6 +1,7 @@
 # The Windows program's own code, tested under wine: the best-score file's
-# Windows save, the UTF-16 paths, the single-instance mutex, and the program
-# in an X window (wine's), started twice.
+# Windows save, the UTF-16 paths, the single-instance mutex and its answer,
+# settings.ini, the record file, and the program in an X window (wine's),
+# started twice.
 if(NOT WIN32)
   return()
 endif()
@@ -21,14 +22,8 @@ add_executable(tindara_windows_desktop_tests
   ${CMAKE_CURRENT_LIST_DIR}/windows/win32_support.cpp
   ${CMAKE_CURRENT_LIST_DIR}/desktop/recording_audio.cpp)
 target_link_libraries(tindara_windows_desktop_tests PRIVATE tindara_desktop_host GTest::gtest)
-# Wine makes windows only on an X display: the case that needs one gets its own.
-set(tindara_windows_window_case SingleInstanceWindows.ASecondStartPostsTheRaiseMessageToTheFirstWindow)
-gtest_discover_tests(tindara_windows_desktop_tests DISCOVERY_TIMEOUT 60
-                     TEST_FILTER -${tindara_windows_window_case} PROPERTIES LABELS windows)
-add_test(NAME ${tindara_windows_window_case}
-         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/windows/in_x_session.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
-                 $<TARGET_FILE:tindara_windows_desktop_tests> --gtest_filter=${tindara_windows_window_case})
-set_tests_properties(${tindara_windows_window_case} PROPERTIES LABELS windows SKIP_RETURN_CODE 77)
+# (The single-instance window is message-only: no display needed.)
+gtest_discover_tests(tindara_windows_desktop_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS windows)
 
 # The program itself under wine in an X window, in a fresh prefix. It waits
 # in real time, but on nothing that emulation slows: wine runs the program

@@ -13,6 +13,7 @@
 
 #include "shell/desktop/desktop_host.h"
 #include "shell/desktop/display.h"
+#include "shell/desktop/input.h"
 #include "shell/desktop/window.h"
 
 namespace {
@@ -56,6 +57,7 @@ void HostReleasePixels(uint16_t* pixels) {
 
 void HostPresent(HostWindow window, const uint16_t* pixels) {
     ++seam.presents;
+    AnswerSecondStartsWhileBusy();
     if (!IsWindowAlive(window) || pixels == nullptr) {
         return;
     }

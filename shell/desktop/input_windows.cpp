@@ -1,28 +1,30 @@
 // The desktop host's input on Windows: SDL's own wait, and what SDL does not
-// turn into events: a second start's request to come forward (caught by
-// SDL's message hook), and the end of the session.
+// turn into an event: the end of the session. (A second start's request comes
+// to single_instance_windows.cpp's own window.)
 #include <SDL.h>
 
 #include <cstdlib>
 
+#include "shell/desktop/display.h"
 #include "shell/desktop/input.h"
 #include "shell/desktop/input_platform.h"
+#include "shell/desktop/settings.h"
+#include "shell/desktop/sound_mute.h"
 #include "shell/desktop/windows_host.h"
 #include "shell/game.h"
 
 namespace {
 
-// On the game thread, inside SDL's pump: a second start's request.
-void SDLCALL OnWindowsMessage(void*, void*, unsigned int message, Uint64, Sint64) {
-    if (message == RaiseMessageId()) {
-        NoteRaiseMessage();
-    }
-}
-
 // Windows may end the process as soon as the end of the session has been
-// answered, so the best score is saved here, as Exit saves it, and the
-// program ends at once.
+// answered, so the settings and the best score are saved here, as Exit saves
+// them, and the program ends at once.
 void OnSessionEnd() {
+    int x = 0;
+    int y = 0;
+    if (DisplayPlainWindow() && DisplayWindowPlace(&x, &y)) {
+        NoteWindowPlace(x, y);
+    }
+    StoreSettings(SoundMuted(), DisplayFullscreen());
     GameShutdown();
     std::_Exit(0);
 }
@@ -35,7 +37,4 @@ void NoteLook() {}
 
 bool TakeHangUp() { return false; }
 
-void InstallHangUpHandler() {
-    SDL_SetWindowsMessageHook(OnWindowsMessage, nullptr);
-    WatchSessionEnd(OnSessionEnd);
-}
+void InstallHangUpHandler() { WatchSessionEnd(OnSessionEnd); }

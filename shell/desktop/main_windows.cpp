@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/desktop/desktop_host.h"
+#include "shell/desktop/input.h"
 #include "shell/desktop/launch_options.h"
 #include "shell/desktop/main_window.h"
 #include "shell/desktop/windows_host.h"
@@ -40,7 +41,13 @@ int main(int, char**) {
         return 2;
     }
     if (options.help) {
-        Say(console, stdout, LaunchUsage());
+        // The keys' names as this keyboard's layout has them (Windows always
+        // has a display to ask).
+        const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        Say(console, stdout, LaunchUsage(LayoutKeyNames()));
+        if (video) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
         return 0;
     }
     if (options.version) {

@@ -37,7 +37,5 @@ void ShowMessageBox(const char* text);
 // as soon as that message has been answered.
 void WatchSessionEnd(void (*onEnd)());
 
-// The registered window message of a second start, and what the first's
-// message hook does when it comes.
+// The registered window message a second start sends the first.
 uint32_t RaiseMessageId();
-void NoteRaiseMessage();

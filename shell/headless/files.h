@@ -11,3 +11,8 @@ bool ReadScript(const std::string& path, std::string* text, std::string* why);
 
 // Makes a new, empty folder of this run's own under the temporary folder.
 bool MakeFreshFolder(std::string* path);
+
+// Past the file size limit (ulimit -f) a write fails and is reported, as on
+// a full disk, instead of ending the program mid-save (SIGXFSZ is ignored;
+// Windows has no such limit).
+void IgnoreTheFileSizeSignal();

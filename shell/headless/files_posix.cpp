@@ -1,6 +1,8 @@
 // The headless host's files on POSIX systems: the input script, read without
-// ever waiting on what is not a regular file, and a fresh data folder.
+// ever waiting on what is not a regular file, a fresh data folder, and the
+// file size limit's signal.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,3 +67,5 @@ bool MakeFreshFolder(std::string* path) {
     *path = buffer.data();
     return true;
 }
+
+void IgnoreTheFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }

@@ -1,5 +1,6 @@
 // The headless host's files on Windows: the input script (a regular file of
-// bounded size) and a fresh data folder under the user's temporary folder.
+// bounded size) and a fresh data folder under the user's temporary folder;
+// no file size limit's signal to ignore.
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -62,3 +63,5 @@ bool MakeFreshFolder(std::string* path) {
     }
     return false;
 }
+
+void IgnoreTheFileSizeSignal() {}

@@ -69,7 +69,7 @@ constexpr const char* kUsageTop =
     "usage: tindara-headless [options]\n"
     "  --frames N            run N frames, at most 10000000 (default: to the script's last\n"
     "                        event, or 3600)\n"
-    "  --input FILE          play the input script FILE (see shell/headless/README.md)\n"
+    "  --input FILE          play the input script FILE (its format: man tindara-headless)\n"
     "  --autoplay SEED       let the autoplayer play, seeded with SEED\n"
     "  --tick N              millisecond tick at start-up (default: the script's, or 0;\n"
     "                        with --autoplay, taken from the seed)\n"

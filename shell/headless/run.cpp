@@ -207,8 +207,10 @@ void Trace(uint32_t frame) {
 
 void WriteDigest(Outputs* outputs, uint32_t frame) {
     if (outputs->digest != nullptr &&
-        std::fprintf(outputs->digest, "%" PRIu32 " %016" PRIx64 " %016" PRIx64 " %" PRIu32 "\n",
-                     frame, HashGameState(game), headless.frameHash, headless.framePresents) < 0) {
+        std::fprintf(outputs->digest,
+                     "%" PRIu32 " %016" PRIx64 " %016" PRIx64 " %" PRIu32 " %016" PRIx64 "\n", frame,
+                     HashGameState(game), headless.frameHash, headless.framePresents,
+                     HashSoundCalls(VirtualAudioFrameCalls())) < 0) {
         outputs->failed = true;
     }
 }
@@ -335,6 +337,7 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
     bool running = true;
     for (uint32_t frame = 0; frame < frames && running; ++frame) {
         HeadlessBeginFrame();
+        VirtualAudioBeginFrame();
         const Watch before = Observe();
 
         const InputEvent* events = nullptr;

@@ -1,13 +1,16 @@
 // The best-score file's Windows save: kills at any instant, a read-only
-// file, whatever is planted under the temporary name, folders named in any
-// script and paths past MAX_PATH.
+// file, a file another program holds, whatever is planted under the
+// temporary name, folders named in any script and paths past MAX_PATH; and
+// the same save of any small file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "shell/safe_save.h"
 #include "tests/highscore_support.h"
 #include "tests/windows/win32_support.h"
 
@@ -22,6 +25,21 @@ bool Holds(const std::vector<std::string>& names, const std::string& name) {
         }
     }
     return false;
+}
+
+std::vector<std::string> SortedNames(const std::string& folder) {
+    std::vector<std::string> names = FolderNames(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// How many times `part` occurs in `text`.
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
 }
 
 TEST_F(HighScore, WindowsKillAtAnyInstantLeavesTheOldOrTheNewScore) {
@@ -70,30 +88,35 @@ TEST_F(HighScore, WindowsReadOnlyFileIsKeptAndSaidOnce) {
     SetReadOnly(ScorePath(), false);
 }
 
-TEST_F(HighScore, WindowsNothingPlantedAtTheTemporaryNameIsWrittenThrough) {
+TEST_F(HighScore, WindowsNothingPlantedAtTheTemporaryNameIsWrittenThroughOrKeepsTheScore) {
     struct Planted {
         const char* what;
         bool (*plant)();  // false: this system cannot make it
-        bool saved;       // the save goes through (else it is in the way)
+        bool stays;       // it cannot go: the save passes it by, through a fresh name
     };
     const std::vector<uint8_t> keep = {'k', 'e', 'e', 'p'};
     const Planted cases[] = {
         {"a hard link to another file", [] { return MakeHardLink(TemporaryPath(), Victim()); },
-         true},
+         false},
         {"a symbolic link to another file",
-         [] { return MakeSymbolicLink(TemporaryPath(), Victim()); }, true},
+         [] { return MakeSymbolicLink(TemporaryPath(), Victim()); }, false},
         {"a read-only leftover",
          [] {
              WriteBytes(TemporaryPath(), {1, 2, 3});
              return SetReadOnly(TemporaryPath(), true);
          },
-         true},
+         false},
         // Its attribute is the other name's too: clearing it would change
-        // that file, so it stays, and so does the old score.
+        // that file, so it stays.
         {"a read-only hard link to another file",
          [] { return SetReadOnly(Victim(), true) && MakeHardLink(TemporaryPath(), Victim()); },
-         false},
-        {"a folder", [] { return std::filesystem::create_directory(TemporaryPath()); }, false},
+         true},
+        {"a folder",
+         [] {
+             return std::filesystem::create_directory(TemporaryPath()) &&
+                    std::filesystem::create_directory(TemporaryPath() + "/inside");
+         },
+         true},
     };
     int planted = 0;
     for (const Planted& each : cases) {
@@ -106,26 +129,120 @@ TEST_F(HighScore, WindowsNothingPlantedAtTheTemporaryNameIsWrittenThrough) {
         }
         ++planted;
         LoadHighScore();
-        game.highScore = 4321;
         BeginCapturingStandardError();
-        SaveHighScore();
+        for (uint32_t score : {4321u, 4322u}) {
+            game.highScore = score;
+            SaveHighScore();
+            EXPECT_EQ(StoredScore(ScorePath()), int64_t{score});
+        }
         const std::string said = EndCapturingStandardError();
         EXPECT_EQ(ReadBytes(Victim()), keep) << "written through";
-        EXPECT_EQ(StoredScore(ScorePath()), each.saved ? 4321 : 300);
         EXPECT_FALSE(IsSymbolicLink(ScorePath()));
-        if (each.saved) {
-            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(TemporaryPath())));
+        // Nothing is left behind: the planted thing when it stays, and no
+        // fresh name.
+        const std::vector<std::string> left =
+            each.stays ? std::vector<std::string>{"tindara.dat", "tindara.dat.tmp", "victim"}
+                       : std::vector<std::string>{"tindara.dat", "victim"};
+        EXPECT_EQ(SortedNames(FakeHostDataDirectory()), left);
+        if (each.stays) {
+            EXPECT_EQ(Occurrences(said,
+                                  "tindara.dat.tmp is in the way and cannot be removed; the "
+                                  "best score is saved through another name beside it"),
+                      1u)
+                << said;
         } else {
-            EXPECT_NE(said.find("tindara.dat.tmp is in the way"), std::string::npos) << said;
+            EXPECT_EQ(said, "");
         }
         SetReadOnly(Victim(), false);
         SetReadOnly(TemporaryPath(), false);
         std::error_code ignored;
-        std::filesystem::remove(TemporaryPath(), ignored);
+        std::filesystem::remove_all(TemporaryPath(), ignored);
     }
     // The links need no privilege: wine and Windows' developer mode make
     // them; only the symbolic one may be refused elsewhere.
     EXPECT_GE(planted, 4);
+}
+
+TEST_F(HighScore, WindowsFileThatAnotherProgramHoldsIsNeverReplaced) {
+    // Stored 5000, but another program holds the file open for itself, so
+    // this run cannot read it: it shows 100, and not even a game that beats
+    // the 100 on screen replaces the file. Said at the start and at each
+    // save, with where the file is.
+    for (const uint32_t reached : {100u, 150u, 6000u}) {
+        SCOPED_TRACE(reached);
+        WriteBytes(ScorePath(), Encode(5000, SCORE_CHECK_BASE - 5000));
+        const uintptr_t held = HoldExclusively(ScorePath());
+        ASSERT_NE(held, 0u);
+        BeginCapturingStandardError();
+        LoadHighScore();
+        const uint32_t shown = game.highScore;
+        game.highScore = reached;
+        SaveHighScore();
+        SaveHighScore();
+        const std::string said = EndCapturingStandardError();
+        LetGo(held);
+        EXPECT_EQ(shown, DEFAULT_HIGH_SCORE);
+        EXPECT_EQ(StoredScore(ScorePath()), 5000);
+        EXPECT_EQ(Occurrences(said, "cannot read " + std::string(FakeHostDataDirectory()) +
+                                        "\\tindara.dat"),
+                  3u)
+            << said;
+        EXPECT_EQ(SortedNames(FakeHostDataDirectory()), std::vector<std::string>{"tindara.dat"});
+    }
+}
+
+TEST(WindowsSafeSave, AnyFileIsSavedWholeAndWhatIsInTheWayIsPassedByOrKept) {
+    // The save that settings.ini goes through: a file of any length, the
+    // usual temporary name passed by when it cannot go, and a read-only file
+    // kept as Windows keeps it.
+    struct Case {
+        const char* what;
+        void (*before)(const std::string& folder);
+        SaveResult result;
+        std::vector<std::string> left;  // the folder's names afterwards
+    };
+    const Case cases[] = {
+        {"nothing there", [](const std::string&) {}, SAVED, {"notes.ini"}},
+        {"an older file",
+         [](const std::string& folder) {
+             WriteBytes(folder + "/notes.ini", {'o', 'l', 'd'});
+         },
+         SAVED,
+         {"notes.ini"}},
+        {"a folder at the temporary name",
+         [](const std::string& folder) {
+             std::filesystem::create_directories(folder + "/notes.ini.tmp/inside");
+         },
+         SAVED,
+         {"notes.ini", "notes.ini.tmp"}},
+        {"a read-only file",
+         [](const std::string& folder) {
+             WriteBytes(folder + "/notes.ini", {'o', 'l', 'd'});
+             SetReadOnly(folder + "/notes.ini", true);
+         },
+         FAILED,
+         {"notes.ini"}},
+    };
+    std::vector<uint8_t> text(5000);
+    for (size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<uint8_t>('a' + i % 26);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetWorld();
+        const std::string folder = FakeHostDataDirectory();
+        const auto old = [&] { return ReadBytes(folder + "/notes.ini"); };
+        c.before(folder);
+        const std::vector<uint8_t> before = old();
+        EXPECT_EQ(SaveFileInFolder(folder.c_str(), "notes.ini", "notes.ini.tmp", text.data(),
+                                   text.size()),
+                  c.result);
+        EXPECT_EQ(old(), c.result == SAVED ? text : before);
+        EXPECT_EQ(SortedNames(folder), c.left);
+        SetReadOnly(folder + "/notes.ini", false);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder + "/notes.ini.tmp", ignored);
+    }
 }
 
 TEST_F(HighScore, WindowsFolderNamedInAnyScriptKeepsTheScore) {

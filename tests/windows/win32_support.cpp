@@ -92,6 +92,18 @@ bool SetReadOnly(const std::string& path, bool readOnly) {
     return SetFileAttributesW(wide.c_str(), wanted) != 0;
 }
 
+uintptr_t HoldExclusively(const std::string& path) {
+    const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file == INVALID_HANDLE_VALUE ? 0 : reinterpret_cast<uintptr_t>(file);
+}
+
+void LetGo(uintptr_t held) {
+    if (held != 0) {
+        CloseHandle(reinterpret_cast<HANDLE>(held));
+    }
+}
+
 bool IsReadOnly(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
@@ -188,52 +200,6 @@ bool MakeFoldersLong(const std::string& path) {
 bool FileExistsLong(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(LongForm(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-namespace {
-
-UINT awaited = 0;
-bool arrived = false;
-
-LRESULT CALLBACK MadeWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (awaited != 0 && message == awaited) {
-        arrived = true;
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-}  // namespace
-
-uintptr_t MakeWindow(const char* className, const char* title) {
-    const std::wstring wideClass = Wide(className);
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = MadeWindowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = wideClass.c_str();
-    RegisterClassW(&windowClass);
-    const HWND window =
-        CreateWindowExW(0, wideClass.c_str(), Wide(title).c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 100,
-                        100, nullptr, nullptr, windowClass.hInstance, nullptr);
-    return reinterpret_cast<uintptr_t>(window);
-}
-
-void DestroyMadeWindow(uintptr_t window) { DestroyWindow(reinterpret_cast<HWND>(window)); }
-
-bool WindowReceives(uint32_t message, uint32_t ms) {
-    awaited = message;
-    arrived = false;
-    const ULONGLONG end = GetTickCount64() + ms;
-    while (!arrived && GetTickCount64() < end) {
-        MSG next{};
-        while (PeekMessageW(&next, nullptr, 0, 0, PM_REMOVE) != 0) {
-            TranslateMessage(&next);
-            DispatchMessageW(&next);
-        }
-        Sleep(5);
-    }
-    awaited = 0;
-    return arrived;
 }
 
 uintptr_t HoldMutex(const std::string& name) {

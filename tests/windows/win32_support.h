@@ -16,6 +16,10 @@ int WaitChild(uintptr_t child, uint32_t ms);
 
 void PauseMicroseconds(uint32_t us);
 bool SetReadOnly(const std::string& path, bool readOnly);
+// The file opened as another program may open it: shared with nobody, so
+// that no one else can open it while it is held; 0 when it cannot be.
+uintptr_t HoldExclusively(const std::string& path);
+void LetGo(uintptr_t held);
 bool IsReadOnly(const std::string& path);
 bool MakeHardLink(const std::string& link, const std::string& target);
 // A file symbolic link; false when this system does not let the user make one.
@@ -34,13 +38,6 @@ bool MakeFoldersLong(const std::string& path);
 // Whether a file is there, looked at through the long form of its path.
 bool FileExistsLong(const std::string& path);
 
-// A plain top-level window of the given class and title, on this thread,
-// shown or not; 0 when it cannot be made.
-uintptr_t MakeWindow(const char* className, const char* title);
-void DestroyMadeWindow(uintptr_t window);
-// Pumps this thread's messages for up to `ms`; true when `message` came to
-// the window made by MakeWindow.
-bool WindowReceives(uint32_t message, uint32_t ms);
 // A mutex of this name, held until the process ends or the handle goes.
 uintptr_t HoldMutex(const std::string& name);
 void DropMutex(uintptr_t mutex);
