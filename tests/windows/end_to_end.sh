@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program under wine in a real X window (Xvfb), in a fresh wine
 # prefix: the title screen with its bar, New, two clicks that swap, a second
-# start that brings the first forward and ends, and Exit, which leaves a
-# valid tindara.dat in the prefix's AppData\Roaming\Tindara; then a start
+# start that brings the first forward and ends, M, and Exit, which leaves a
+# valid tindara.dat and a settings.ini with the sound off in the prefix's
+# AppData\Roaming\Tindara; then a start
 # with a stored best score (captured as stored.png: its title shows 4321)
 # that the end of the Windows session ends, saving first.
 #
@@ -146,7 +147,13 @@ done
 kill "$other_pid" 2> /dev/null || true
 [ "$raised" -eq 1 ] || fail "the first window did not come forward over the other ($(covered raised) of it still shows)"
 
-# Exit: code 0 and the best score in the prefix's roaming application data.
+# M: the sound off, which settings.ini keeps (keys go to the focus, which
+# the raise gave the game).
+xdotool windowfocus --sync "$window" 2> /dev/null || true
+xdotool key m
+
+# Exit: code 0, the best score and the settings in the prefix's roaming
+# application data.
 press 110 281
 for _ in $(seq 300); do
     kill -0 "$app_pid" 2> /dev/null || break
@@ -164,6 +171,8 @@ score_file=$data/tindara.dat
 read -r score check < <(od -An -t u4 --endian=little "$score_file")
 [ $(((score + check) & 0xFFFFFFFF)) -eq $((0x54494E44)) ] || fail "the best-score file's check word is wrong"
 [ ! -e "$data/tindara.log" ] || fail "a log was left: $(cat "$data/tindara.log")"
+grep -qx 'mute=1' "$data/settings.ini" 2> /dev/null ||
+    fail "settings.ini does not keep the sound off: $(cat "$data/settings.ini" 2>&1)"
 
 # The best score of an earlier run, and a start that the end of the Windows
 # session ends: the game saves as Exit does (the file is written again)
