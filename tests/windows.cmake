@@ -12,7 +12,14 @@ add_executable(tindara_windows_tests
   ${CMAKE_CURRENT_LIST_DIR}/windows/win32_support.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_support.cpp)
 target_link_libraries(tindara_windows_tests PRIVATE tindara_core tindara_fakehost GTest::gtest)
-gtest_discover_tests(tindara_windows_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS windows)
+# The case that needs a folder whose file system has no inode left gets one.
+set(tindara_windows_full_case HighScore.WindowsFolderThatTakesNoNewFileRewritesInPlaceOnlyAScoreFile)
+gtest_discover_tests(tindara_windows_tests DISCOVERY_TIMEOUT 60
+                     TEST_FILTER -${tindara_windows_full_case} PROPERTIES LABELS windows)
+add_test(NAME ${tindara_windows_full_case}
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/windows/in_full_folder.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
+                 $<TARGET_FILE:tindara_windows_tests> --gtest_filter=${tindara_windows_full_case})
+set_tests_properties(${tindara_windows_full_case} PROPERTIES LABELS windows SKIP_RETURN_CODE 77)
 
 # The desktop host's Windows parts, with the recording audio library of the
 # desktop tests.

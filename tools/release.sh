@@ -191,7 +191,8 @@ fi
 step "Windows zip"
 # The program of the tarball's Windows build (its test stage built SDL2 and
 # configured it; SDL2 is linked in): one folder with tindara.exe, the
-# licences and a README.txt.
+# licences and a README.txt. The linker dates the program by
+# SOURCE_DATE_EPOCH too, and SDL2 names no folder of this machine's.
 cmake --build "$src/build-windows" -j "$jobs" --target tindara
 winzip=tindara-$version-windows-x86_64
 mkdir -p "$work/$winzip/LICENSES"

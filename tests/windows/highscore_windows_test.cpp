@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -188,6 +190,64 @@ TEST_F(HighScore, WindowsFileThatAnotherProgramHoldsIsNeverReplaced) {
                   3u)
             << said;
         EXPECT_EQ(SortedNames(FakeHostDataDirectory()), std::vector<std::string>{"tindara.dat"});
+    }
+}
+
+TEST_F(HighScore, WindowsFolderThatTakesNoNewFileRewritesInPlaceOnlyAScoreFile) {
+    // The folder's file system has no inode left (in_full_folder.sh mounts
+    // it; this test uses the last ones up): no temporary file can be made, so
+    // the save writes over the old file in place, but only over one that
+    // holds a score or nothing yet, never over a notes file linked under
+    // the name.
+    const char* full = std::getenv("TINDARA_FULL_FOLDER");
+    if (full == nullptr) {
+        GTEST_SKIP() << "needs tests/windows/in_full_folder.sh";
+    }
+    const std::string folder = full;
+    FakeHostSetDataDirectory(folder);
+    // The notes file and its second name first: on a tmpfs a link takes an
+    // inode too.
+    const std::string notes = folder + "\\notes.txt";
+    WriteBytes(notes, {});
+    ASSERT_TRUE(MakeHardLink(ScorePath(), notes));
+    for (int i = 0; i < 100; ++i) {
+        std::ofstream filler(folder + "\\filler" + std::to_string(i), std::ios::binary);
+        if (!filler.is_open()) {
+            break;
+        }
+    }
+    ASSERT_FALSE(std::ofstream(folder + "\\one more", std::ios::binary).is_open())
+        << "the folder still takes new files";
+    const std::vector<uint8_t> text = {'k', 'e', 'e', 'p', ' ', 'm', 'e', ':',
+                                       ' ', 'n', 'o', 't', 'e', 's', '\n'};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> held;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"notes", text, false},
+        {"seven bytes", {1, 2, 3, 4, 5, 6, 7}, false},
+        {"wrong check word", Encode(700, 0), false},
+        {"empty", {}, true},
+        {"a score", Encode(700, SCORE_CHECK_BASE - 700), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(notes, c.held);  // over the old bytes: no new inode
+        BeginCapturingStandardError();
+        LoadHighScore();
+        game.highScore = 800;
+        SaveHighScore();
+        const std::string said = EndCapturingStandardError();
+        if (c.rewritten) {
+            EXPECT_EQ(StoredScore(notes), 800);
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(ReadBytes(notes), c.held);
+            EXPECT_NE(said.find("tindara.dat holds no best score"), std::string::npos) << said;
+        }
+        EXPECT_FALSE(Holds(FolderNames(folder), "tindara.dat.tmp"));
     }
 }
 

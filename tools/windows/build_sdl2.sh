@@ -23,7 +23,9 @@ case "$source_version" in
   libsdl2=*) ;;
   *) echo "build_sdl2: libsdl2-dev is not installed (tools/dev.sh installs it)" >&2; exit 1 ;;
 esac
-stamp=$deps/sdl2/built-from-$source_version
+# The stamp names the recipe too (-2: the source folder's path kept out of
+# the library), so that an older build is made again.
+stamp=$deps/sdl2/built-from-$source_version-2
 if [ -f "$stamp" ] && [ -f "$deps/sdl2/LICENSE.txt" ]; then
   exit 0
 fi
@@ -92,9 +94,12 @@ dsc=$(ls "$deps"/source/libsdl2_*.dsc)
   { cat "$deps/source/dpkg-source.log" >&2; exit 1; }
 
 echo "build_sdl2: building SDL2 for Windows (static library)"
+# SDL's release assertions name their source files: by SDL2/..., not by this
+# folder, so that the program is the same bytes wherever it is built.
 cmake -S "$deps/source/sdl2" -B "$deps/sdl2-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps/sdl2" \
-  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_UNINSTALL=ON > "$deps/sdl2-configure.log"
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_UNINSTALL=ON \
+  "-DCMAKE_C_FLAGS=-ffile-prefix-map=$deps/source/sdl2=SDL2" > "$deps/sdl2-configure.log"
 cmake --build "$deps/sdl2-build" -j "$jobs" > "$deps/sdl2-build.log"
 cmake --install "$deps/sdl2-build" > /dev/null
 # The licence goes with the program; the unpacked tree (85 MB) is not kept.
