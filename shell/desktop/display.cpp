@@ -1,13 +1,13 @@
 #include "shell/desktop/display.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 
+#include "shell/desktop/display_platform.h"
 #include "shell/desktop/present.h"
 
 namespace {
@@ -150,28 +150,6 @@ void OutputSize(int* width, int* height) {
     }
 }
 
-// The window's size as the display server has it, when SDL can tell: on X11
-// one round trip to the server. SDL's own idea of it can be wrong: with no
-// window manager to make a window full screen, SDL takes the request as done
-// and the display's size as the window's, while the window keeps its size.
-bool ServerWindowSize(int* width, int* height) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info{};
-    SDL_VERSION(&info.version);
-    XWindowAttributes attributes{};
-    if (display.window != nullptr && SDL_GetWindowWMInfo(display.window, &info) == SDL_TRUE &&
-        info.subsystem == SDL_SYSWM_X11 &&
-        XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0) {
-        *width = attributes.width;
-        *height = attributes.height;
-        return true;
-    }
-#endif
-    (void)width;
-    (void)height;
-    return false;
-}
-
 // The server is asked again at most this often (besides after a change).
 constexpr uint32_t kRealSizeCheckMs = 250;
 
@@ -182,7 +160,7 @@ void KeepRealSize() {
     }
     display.realStale = false;
     display.realAskedAt = now;
-    if (!ServerWindowSize(&display.realWidth, &display.realHeight)) {
+    if (!ServerWindowSize(display.window, &display.realWidth, &display.realHeight)) {
         display.realWidth = 0;
         display.realHeight = 0;
     }
@@ -284,18 +262,6 @@ void PresentWithSurface() {
 }  // namespace
 
 PresentPath DisplayPresentPath() { return display.path; }
-
-int DisplayConnectionFd() {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info{};
-    SDL_VERSION(&info.version);
-    if (display.window != nullptr && SDL_GetWindowWMInfo(display.window, &info) == SDL_TRUE &&
-        info.subsystem == SDL_SYSWM_X11) {
-        return ConnectionNumber(info.info.x11.display);
-    }
-#endif
-    return -1;
-}
 
 namespace {
 

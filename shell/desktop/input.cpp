@@ -1,13 +1,12 @@
 #include "shell/desktop/input.h"
 
 #include <SDL.h>
-#include <poll.h>
-#include <signal.h>
 
 #include <algorithm>
 
 #include "shell/desktop/display.h"
 #include "shell/desktop/gamepad.h"
+#include "shell/desktop/input_platform.h"
 #include "shell/desktop/keyboard_cursor.h"
 #include "shell/desktop/main_window.h"
 #include "shell/desktop/settings.h"
@@ -27,43 +26,6 @@ struct Pointer {
 };
 
 Pointer pointer{false, 0, 0, 0};
-
-volatile sig_atomic_t hungUp = 0;
-
-void OnHangUp(int) { hungUp = 1; }
-
-// A look at SDL's queue is a dozen system calls on X11, and most waits end
-// with nothing on the display's connection. There a wait is a poll of the
-// connection alone. Only a look drains what Xlib has already read, and a
-// present reads (its sync's reply and whatever came before it), so a look
-// is owed a little after a present, and now and then in any case.
-constexpr uint32_t kLookAfterPresentMs = 48;
-constexpr uint32_t kLongestWithoutLookMs = 250;
-
-struct Looks {
-    uint32_t last;        // SDL_GetTicks of the last look
-    int refreshesAtLast;  // DisplayRefreshCount() then
-};
-
-Looks looks{};
-
-enum QuietWait { WAIT_BY_SDL, WAIT_QUIET, WAIT_WOKEN };
-
-QuietWait WaitOnConnection(uint32_t waitMs) {
-    const int fd = DisplayConnectionFd();
-    if (fd < 0) {
-        return WAIT_BY_SDL;
-    }
-    const uint32_t sinceLook = SDL_GetTicks() - looks.last;
-    const bool presented = DisplayRefreshCount() != looks.refreshesAtLast;
-    if ((presented && sinceLook >= kLookAfterPresentMs) || sinceLook >= kLongestWithoutLookMs) {
-        return WAIT_BY_SDL;
-    }
-    pollfd connection{fd, POLLIN, 0};
-    // A signal (a request to end) interrupts the poll; SDL's look turns it
-    // into its quit event.
-    return poll(&connection, 1, static_cast<int>(waitMs)) == 0 ? WAIT_QUIET : WAIT_WOKEN;
-}
 
 // A second start waits about a second for an answer; a deal settling runs
 // pass by pass for about as long without a turn of the loop, so its presents
@@ -351,18 +313,8 @@ KeyNames LayoutKeyNames() {
     return names;
 }
 
-void InstallHangUpHandler() {
-    struct sigaction action {};
-    action.sa_handler = OnHangUp;
-    // Calls under way go on (a save is not cut short); the loop sees the flag.
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGHUP, &action, nullptr);
-}
-
 void PumpHostInput(uint32_t waitMs) {
-    if (hungUp != 0) {
-        hungUp = 0;
+    if (TakeHangUp()) {
         PostClose();
     }
     SDL_Event event;
@@ -380,7 +332,7 @@ void PumpHostInput(uint32_t waitMs) {
                 TranslateSdlEvent(event);
             }
         }
-        looks = Looks{SDL_GetTicks(), DisplayRefreshCount()};
+        NoteLook();
         DisplayMakeAskedToggles();
     }
     PollGamepads(LoopNow());

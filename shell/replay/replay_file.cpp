@@ -1,13 +1,10 @@
 #include "shell/replay/replay_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "shell/replay/replay_load.h"
 
 namespace {
 
@@ -24,45 +21,19 @@ uint8_t* ReplayFileBuffer() { return buffer.data(); }
 
 bool ReplayLoadFile(const char* path, uint8_t* out, size_t capacity, size_t* size,
                     ReplayError* error) {
-    *size = 0;
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return Fail(error, std::strerror(errno));
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return Fail(error, "it is not a regular file");
-    }
-    size_t got = 0;
-    for (;;) {
-        uint8_t spare = 0;
-        // One byte past the capacity tells an oversized file from a full one.
-        uint8_t* into = got < capacity ? out + got : &spare;
-        const size_t want = got < capacity ? capacity - got : 1;
-        const ssize_t n = read(fd, into, want);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            const int why = errno;
-            close(fd);
-            return Fail(error, std::strerror(why));
-        }
-        if (n == 0) {
-            break;
-        }
-        if (got >= capacity) {
-            close(fd);
+    switch (ReadWholeFile(path, out, capacity, size, error->message, sizeof error->message)) {
+        case LOAD_OK:
+            return true;
+        case LOAD_TOO_LARGE:
             std::snprintf(error->message, sizeof error->message,
                           "it is larger than %zu KiB, more than any game needs", capacity >> 10);
             return false;
-        }
-        got += static_cast<size_t>(n);
+        case LOAD_NOT_REGULAR:
+            return Fail(error, "it is not a regular file");
+        case LOAD_FAILED:
+            return false;
     }
-    close(fd);
-    *size = got;
-    return true;
+    return false;
 }
 
 bool ReplayPeekScore(const uint8_t* bytes, size_t size, uint32_t* score) {

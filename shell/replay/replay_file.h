@@ -1,6 +1,7 @@
 // Reading a replay file: a readable regular file (not a folder, FIFO or
 // device, which would read as nothing or never end) of at most
-// REPLAY_MAX_BYTES, into a fixed buffer. Plain POSIX calls, no allocation.
+// REPLAY_MAX_BYTES, into a fixed buffer, with the platform's own calls
+// (replay_load.h) and no allocation.
 #pragma once
 
 #include <cstddef>
