@@ -7,8 +7,8 @@
 //   tindara-digest [--digest FILE] [--autoplay SEED] [--play-frames N] [--games N]
 //                  [--quit-after-watch] [tindara's options]
 //
-// --digest writes a line for every frame from the first New on (the frame
-// the New came before is frame 0, as in a replay), or from the first frame of
+// --digest writes a line for every frame of the game begun last (the frame
+// its New came before is frame 0, as in a replay), or from the first frame of
 // a replay watched. --autoplay plays with the autoplayer (its input comes as
 // the window's pen messages and New commands, so the replays record it as
 // they record a mouse), for the first N frames from the New with
@@ -23,6 +23,7 @@
 // hooks therefore carry: __wrap__Z7OnTimerj is the hook of OnTimer(uint32_t).
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <unistd.h>
 
 #include <array>
 #include <cinttypes>
@@ -77,9 +78,19 @@ bool quitAfterWatch = false;
 uint32_t playFrames = 0;  // 0: the autoplayer plays on
 bool watched = false;
 
-void StartCounting() {
-    if (digests.counting) {
+// From the first frame of a game on; a New in the player's own play starts
+// the file again, so that it holds the game begun last (a game cut short by
+// New is not kept as a replay: the next one is).
+void StartCounting(bool again = false) {
+    if (digests.counting && !again) {
         return;
+    }
+    if (again && digests.file != nullptr) {
+        std::fflush(digests.file);
+        if (ftruncate(fileno(digests.file), 0) != 0 || std::fseek(digests.file, 0, SEEK_SET) != 0) {
+            std::fprintf(stderr, "tindara-digest: cannot start the digest file again\n");
+            std::exit(2);
+        }
     }
     digests.counting = true;
     digests.frame = 0;
@@ -176,7 +187,7 @@ void __wrap__Z11HostPresentP16HostWindowRecordPKt(HostWindow window, const uint1
 }
 
 void __wrap__Z14GameCommandNewv() {
-    StartCounting();
+    StartCounting(!Watching());
     __real__Z14GameCommandNewv();
 }
 
