@@ -127,7 +127,12 @@ void Deliver(const ReplayOp& event) {
 }  // namespace
 
 void ReplayKeepGames(void (*say)(const char* text)) {
-    session.mode = MODE_GAMES;
+    // A replay readied to watch first: the games are kept after it.
+    if (session.mode == MODE_WATCH) {
+        session.before = MODE_GAMES;
+    } else {
+        session.mode = MODE_GAMES;
+    }
     session.say = say;
     GameSetSoundAnswerFilter(Answer);
 }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "shell/host.h"
+#include "shell/replay/replay_session.h"
 #include "shell/web/web_host.h"
 
 namespace {
@@ -60,6 +61,7 @@ void KillTimer(HostWindow window, uint32_t id) {
 
 WebTimerState WebTimer() { return seam.timer; }
 
-const char* HostDataDirectory() { return WEB_DATA_DIRECTORY; }
+// A replay's game keeps nothing: its best score is not the player's.
+const char* HostDataDirectory() { return ReplayWatching() ? nullptr : WEB_DATA_DIRECTORY; }
 
 const uint16_t* WebLastPicture() { return seam.last; }

@@ -39,6 +39,9 @@ void WebTakePicture(const uint16_t* picture);
 // (web_clock.cpp).
 void WebBeginEntry();
 
+// The speed a replay is watched at (1 or 4): its settles' pace (web_clock.cpp).
+void WebSetWatchSpeed(int speed);
+
 // Told of every present, before it is shown (the replay build hashes them).
 void WebPresented(const uint16_t* picture);
 

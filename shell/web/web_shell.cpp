@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "render/screen.h"
@@ -14,6 +15,8 @@
 #include "shell/ui/pad.h"
 #include "shell/ui/soft_key_bar_draw.h"
 #include "shell/ui/ui_draw.h"
+#include "shell/replay/replay_play.h"
+#include "shell/replay/replay_session.h"
 #include "shell/web/page_protocol.h"
 #include "shell/web/web_host.h"
 #include "sound/fsound_output.h"
@@ -131,7 +134,7 @@ void OpenAbout() {
     }
     // A pen held elsewhere is let go: the box takes all input now.
     if (shell.captured == TARGET_GAME) {
-        GamePenRelease();
+        ReplayPenRelease();
     }
     shell.captured = TARGET_NONE;
     shell.pressed = -1;
@@ -143,6 +146,26 @@ void OpenAbout() {
 }
 
 void CloseAbout() { shell.aboutOpen = false; }
+
+// What the replays have to say (a game too long to keep, a file not written).
+EM_JS(void, PageSay, (const char* text), {
+    if (Module.tindaraSay)
+        Module.tindaraSay(UTF8ToString(text));
+});
+
+// The file the page hands over to watch, and what was wrong with the last one.
+std::array<uint8_t, REPLAY_MAX_BYTES> watchFile;
+ReplayError watchError{};
+
+// From watching back to the player's own game, on its title.
+void WebStopWatching() {
+    if (!ReplayWatching()) {
+        return;
+    }
+    GameShutdown();
+    ReplayWatchStop();
+    shell.started = GameInit(&webWindow) != 0;
+}
 
 void EndGame() {
     if (shell.ended) {
@@ -161,7 +184,11 @@ void Command(uint32_t command) {
     }
     switch (command) {
         case CMD_NEW:
-            GameCommandNew();
+            // New while watching is the player's own game again.
+            if (ReplayWatching()) {
+                WebStopWatching();
+            }
+            ReplayCommandNew();
             break;
         case CMD_ABOUT:
             OpenAbout();
@@ -246,11 +273,11 @@ void Deliver(Target target, int kind, int x, int y) {
     switch (target) {
         case TARGET_GAME:
             if (kind == PEN_DOWN) {
-                GamePenPress(Client(x), Client(y));
+                ReplayPenPress(Client(x), Client(y));
             } else if (kind == PEN_MOVE) {
-                OnPenMove(Client(x), Client(y));
+                ReplayPenMove(Client(x), Client(y));
             } else {
-                GamePenRelease();
+                ReplayPenRelease();
             }
             break;
         case TARGET_BAR:
@@ -271,9 +298,9 @@ void CursorKey(int key, bool repeat) {
     constexpr CursorInput kKeys[] = {CursorInput::Left, CursorInput::Right, CursorInput::Up,
                                    CursorInput::Down, CursorInput::Tap};
     if (PressCursorKey(&shell.cursor, kKeys[key - KEY_LEFT], repeat) == CursorAnswer::Tap) {
-        GamePenPress(static_cast<uint32_t>(CellCentreX(shell.cursor.col)),
+        ReplayPenPress(static_cast<uint32_t>(CellCentreX(shell.cursor.col)),
                      static_cast<uint32_t>(CellCentreY(shell.cursor.row)));
-        GamePenRelease();
+        ReplayPenRelease();
     }
 }
 
@@ -302,9 +329,9 @@ void DoPadEvent(const PadEvent& event) {
             break;
         case PadAction::Back:
             if (PressCursorKey(&shell.cursor, CursorInput::Deselect, false) == CursorAnswer::Tap) {
-                GamePenPress(static_cast<uint32_t>(CellCentreX(shell.cursor.col)),
+                ReplayPenPress(static_cast<uint32_t>(CellCentreX(shell.cursor.col)),
                              static_cast<uint32_t>(CellCentreY(shell.cursor.row)));
-                GamePenRelease();
+                ReplayPenRelease();
             }
             break;
         case PadAction::New:
@@ -328,9 +355,10 @@ void WebTakePicture(const uint16_t* picture) {
 // --- the entry points the page calls, one at a time --------------------------------
 extern "C" {
 
-// Start-up: the paint of the window and the bar, then the game. 1 when the
-// game runs.
-EMSCRIPTEN_KEEPALIVE int WebStart() {
+// Start-up: the paint of the window and the bar, then the game (with watch,
+// the replay WebWatchOpen readied, whose game plays first). 1 when the game
+// runs. Every game is recorded and kept as a replay.
+EMSCRIPTEN_KEEPALIVE int WebStart(int watch) {
     WebBeginEntry();
     shell.pressed = -1;
     shell.cursor = KEYBOARD_CURSOR_START;
@@ -341,7 +369,9 @@ EMSCRIPTEN_KEEPALIVE int WebStart() {
     PaintArea(nullptr);
     PaintBar();
     Refresh();
-    shell.started = GameInit(&webWindow) != 0;
+    ReplayKeepGames(PageSay);
+    shell.started = (watch != 0 && ReplayWatching() ? ReplayWatchInit(&webWindow)
+                                                    : GameInit(&webWindow)) != 0;
     if (!shell.started) {
         PaintArea(WebLastPicture() == nullptr && !GameReady() ? "The game could not be started."
                                                               : nullptr);
@@ -350,12 +380,88 @@ EMSCRIPTEN_KEEPALIVE int WebStart() {
     return shell.started ? 1 : 0;
 }
 
-// One tick of the frame timer.
+// One tick of the frame timer (a frame of the replay while one is watched).
 EMSCRIPTEN_KEEPALIVE void WebTick() {
     WebBeginEntry();
     if (TimerRuns()) {
-        OnTimer(WebTimer().id);
+        ReplayTimer(WebTimer().id);
     }
+}
+
+// --- replays -----------------------------------------------------------------------
+// Where the page puts a replay file's bytes for WebWatchOpen.
+EMSCRIPTEN_KEEPALIVE uint8_t* WebReplayBuffer() { return watchFile.data(); }
+EMSCRIPTEN_KEEPALIVE int WebReplayBufferSize() { return static_cast<int>(watchFile.size()); }
+
+// Checks the size bytes in the buffer and readies them to watch: 1, or 0 with
+// the reason in WebWatchError. Changes nothing while it is refused.
+EMSCRIPTEN_KEEPALIVE int WebWatchOpen(int size) {
+    WebBeginEntry();
+    if (size < 0 || static_cast<size_t>(size) > watchFile.size()) {
+        std::snprintf(watchError.message, sizeof watchError.message, "it is larger than %zu KiB",
+                      watchFile.size() >> 10);
+        return 0;
+    }
+    static ReplayInfo info;
+    if (!ReplayRead(watchFile.data(), static_cast<size_t>(size), &info, &watchError)) {
+        return 0;
+    }
+    return ReplayWatchOpen(watchFile.data(), static_cast<size_t>(size), &watchError) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* WebWatchError() { return watchError.message; }
+
+// A replay opened while the page plays: the game under way ends as Exit ends
+// it (a game over on the screen kept) and the replay's plays in its place.
+EMSCRIPTEN_KEEPALIVE int WebWatchBegin() {
+    WebBeginEntry();
+    if (shell.ended) {
+        return 0;
+    }
+    ReplayEndOfRun();
+    GameShutdown();
+    shell.aboutOpen = false;
+    shell.captured = TARGET_NONE;
+    shell.started = ReplayWatchInit(&webWindow) != 0;
+    Refresh();
+    return shell.started ? 1 : 0;
+}
+
+// Back to the player's own game (after the replay's end, or before it).
+EMSCRIPTEN_KEEPALIVE void WebWatchEnd() {
+    WebBeginEntry();
+    WebStopWatching();
+    Refresh();
+}
+
+// 0: no replay watched; 1: one plays; 2: it has played to its end; 3: it
+// went another way than the recorded game (WebWatchAstrayFrame says where).
+EMSCRIPTEN_KEEPALIVE int WebWatchState() {
+    if (!ReplayWatching()) {
+        return 0;
+    }
+    if (ReplayPlayDesynced()) {
+        return 3;
+    }
+    return ReplayWatchEnded() ? 2 : 1;
+}
+// The speed it plays at: 1, or 4 (the page calls WebTick four times as often).
+EMSCRIPTEN_KEEPALIVE void WebWatchSpeed(int speed) { WebSetWatchSpeed(speed); }
+EMSCRIPTEN_KEEPALIVE int WebWatchAstrayFrame() { return static_cast<int>(ReplayPlayDesyncFrame()); }
+EMSCRIPTEN_KEEPALIVE int WebWatchFrame() { return static_cast<int>(ReplayPlayFrame()); }
+EMSCRIPTEN_KEEPALIVE int WebWatchFrames() { return static_cast<int>(ReplayPlayInfo().frames); }
+EMSCRIPTEN_KEEPALIVE int WebWatchScore() { return static_cast<int>(ReplayPlayInfo().score); }
+
+// The games kept as replays so far, and the file of the last.
+EMSCRIPTEN_KEEPALIVE int WebReplayKept() { return static_cast<int>(ReplayKeptCount()); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* WebReplayKeptBytes() {
+    const uint8_t* file = nullptr;
+    ReplayLastKept(&file);
+    return file;
+}
+EMSCRIPTEN_KEEPALIVE int WebReplayKeptSize() {
+    const uint8_t* file = nullptr;
+    return static_cast<int>(ReplayLastKept(&file));
 }
 
 // The frame timer's period in ms while it runs, else 0.

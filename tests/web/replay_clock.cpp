@@ -14,6 +14,7 @@
 #include "shell/headless/fsound_virtual.h"
 #include "shell/headless/virtual_clock.h"
 #include "shell/host.h"
+#include "shell/replay/replay_session.h"
 #include "shell/web/web_host.h"
 
 namespace {
@@ -32,7 +33,11 @@ uint32_t PeekClock() { return ClockPeek(&replay.clock); }
 
 void WebBeginEntry() {}
 
-uint32_t GetTickCount() { return ClockRead(&replay.clock); }
+// The virtual clock moves as the game reads it; a replay watched gives its own
+// ticks (and a recording sees them).
+uint32_t GetTickCount() { return ReplayTick(ClockRead(&replay.clock)); }
+
+void WebSetWatchSpeed(int) {}
 
 void Sleep(uint32_t ms) { ClockAdvance(&replay.clock, ms); }
 
@@ -66,7 +71,7 @@ EMSCRIPTEN_KEEPALIVE void WebReplayFrameStart() {
 EMSCRIPTEN_KEEPALIVE const char* WebReplayFrameEnd() {
     static char line[80];
     if (WebTimer().running) {
-        OnTimer(WebTimer().id);
+        ReplayTimer(WebTimer().id);
     }
     std::snprintf(line, sizeof line, "%016" PRIx64 " %016" PRIx64 " %" PRIu32 " %016" PRIx64,
                   HashGameState(game), replay.frameHash, replay.framePresents,

@@ -8,6 +8,7 @@ import {fileURLToPath} from 'node:url';
 import {devices} from 'playwright-core';
 import {launch, launchPersistent, serve, waitStarted} from './harness.mjs';
 import {deliver, parseScript, playReplay} from './replays.mjs';
+import {sharingTests} from './sharing.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -568,6 +569,14 @@ test('starts_offline_through_the_service_worker', async () => {
   } finally {
     await context.close();
   }
+});
+
+// --- replays: shared, watched, verified (sharing.mjs) ------------------------------
+sharingTests({
+  test, check, waitFor, root,
+  site: async () => (site = site || await serve(path.join(webBuild, 'site'), SITE_PORT)),
+  replaySite: async () => (replayServer = replayServer || await serve(path.join(webBuild, 'site-replay'), REPLAY_PORT)),
+  browser: async () => (browser = browser || await launch()),
 });
 
 // --- run ------------------------------------------------------------------------------

@@ -34,6 +34,8 @@
   let image = null;
   let game = null;
   let replay = false;
+  // Replays' recording, sharing and watching (replays.js); none in the replay build.
+  let hooks = null;
 
   // --- the queue of entries ---------------------------------------------------
   const queue = [];
@@ -155,6 +157,8 @@
       ++ticks;
     }
     if (owed >= period) owed %= period;  // a stall is not made up for
+    // A replay watched: none while paused, more at 4x (replays.js).
+    if (hooks) ticks = hooks.ticks(ticks);
     readPads(now);
     for (let i = 0; i < ticks; ++i) call('WebTick');
   }
@@ -217,6 +221,7 @@
     if (pen !== null || (event.pointerType === 'mouse' && event.button !== 0)) return;
     event.preventDefault();
     canvas.focus({preventScroll: true});
+    if (hooks && hooks.pointer(...toScreen(event))) return;
     pen = event.pointerId;
     call('WebPointer', [PEN_DOWN, ...toScreen(event)]);
     // The pen goes down first: capture throws for a pointer already gone.
@@ -244,6 +249,7 @@
 
   window.addEventListener('keydown', (event) => {
     if (game === null || replay || event.altKey || event.metaKey) return;
+    if (hooks && hooks.key(event)) return;
     const key = event.key;
     if (event.ctrlKey) {
       if (key === 'a' || key === 'A') {
@@ -379,6 +385,7 @@
     if (phase !== 0 && swapPhase === 0) ++stats.swaps;
     swapPhase = phase;
     if (game._WebEnded() && ended.hidden) ended.hidden = false;
+    if (hooks) hooks.afterEntry();
     const playing = game._WebPlaying() === 1;
     if (playing !== wake.playing) {
       wake.playing = playing;
@@ -400,7 +407,7 @@
   window.addEventListener('resize', layout);
   layout();
 
-  createTindara({tindaraShow: show}).then(async (module) => {
+  createTindara({tindaraShow: show, tindaraSay: (text) => say('Tindara: ' + text + '.')}).then(async (module) => {
     game = module;
     stats.readyAt = performance.now();
     replay = typeof game._WebReplayFrameEnd === 'function';
@@ -414,7 +421,11 @@
       window.tindaraReplay = makeReplay();
       return;
     }
-    call('WebStart');
+    if (window.tindaraHooks) {
+      window.tindaraHooks.attach({game, call, idle, say});
+      hooks = window.tindaraHooks;
+    }
+    call('WebStart', [hooks ? await hooks.beforeStart() : 0]);
     if (storedMute()) setMuted(true);
     requestAnimationFrame(onAnimationFrame);
     document.documentElement.dataset.started = '1';
@@ -457,7 +468,7 @@
     return {
       async start(tick) {
         call('WebReplayStart', [tick >>> 0]);
-        await call('WebStart');
+        await call('WebStart', [0]);
       },
       // The first half of the next frame; its input may follow.
       async begin() {
@@ -479,6 +490,16 @@
           ++frame;
         }
         return lines;
+      },
+      // A replay file instead of a script: its game from its start, the
+      // clock and input its own. False when the game does not take it.
+      async watch(bytes) {
+        call('WebReplayStart', [0]);
+        await idle();
+        game.HEAPU8.set(bytes, game._WebReplayBuffer());
+        if (!(await call('WebWatchOpen', [bytes.length]))) return false;
+        await call('WebStart', [1]);
+        return true;
       },
       result() { return {mismatches, firstMismatch, frame}; },
     };
