@@ -91,9 +91,12 @@ bool CodeOpWith(Coder* coder, ReplayModel* model, ReplayOp* op) {
             const bool first = !model->frameHasStep;
             uint32_t symbol = 0;
             if (first) {
-                symbol = CodeNumber(coder, &model->firstStep[model->previousFirst],
+                // By the two first steps before it: a display's frames come in
+                // patterns (at 60 Hz the page's reads go 16, 17, 17, ...).
+                symbol = CodeNumber(coder, &model->firstStep[model->firstBefore][model->previousFirst],
                                     ZigZag(static_cast<int32_t>(op->delta - kFirstStepBase)), &bad);
                 op->delta = static_cast<uint32_t>(UnZigZag(symbol)) + kFirstStepBase;
+                model->firstBefore = model->previousFirst;
                 model->previousFirst = static_cast<uint8_t>(symbol < 3 ? symbol : 3);
             } else {
                 symbol = CodeNumber(coder, &model->laterStep[model->afterSpin ? 1 : 0],
@@ -312,8 +315,10 @@ void ReplayModelReset(ReplayModel* model) {
             }
         }
     }
-    for (NumberModel& number : model->firstStep) {
-        NumberModelReset(&number);
+    for (auto& context : model->firstStep) {
+        for (NumberModel& number : context) {
+            NumberModelReset(&number);
+        }
     }
     for (NumberModel& number : model->laterStep) {
         NumberModelReset(&number);

@@ -88,7 +88,7 @@ struct ReplayOp {
 // encoder and decoder keep the same one and update it the same way.
 struct ReplayModel {
     Prob opKind[2][4][4];  // [after a spin][the op before][tree]
-    NumberModel firstStep[4];  // the frame's first step, by the one before it
+    NumberModel firstStep[4][4];  // the frame's first step, by the two before it
     NumberModel laterStep[2];  // later steps, [after a spin]
     Prob repeat[4][1 << 5];
     Prob answer[4];        // by the two answers before
@@ -100,6 +100,7 @@ struct ReplayModel {
     bool afterSpin;
     bool frameHasStep;
     uint8_t previousFirst;
+    uint8_t firstBefore;  // the first step's symbol before previousFirst
     uint8_t answers;
     uint8_t previousEvent;
     uint16_t lastX;
