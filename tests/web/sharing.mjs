@@ -90,7 +90,7 @@ export function sharingTests({test, check, waitFor, site, replaySite, browser: l
 
   test('a_game_played_in_the_page_is_kept_and_plays_the_same_headless', async () => {
     const browser = await launch();
-    const context = await browser.newContext({viewport: {width: 480, height: 700}});
+    const context = await browser.newContext({viewport: {width: 480, height: 700}, acceptDownloads: true});
     await context.grantPermissions(['clipboard-read', 'clipboard-write'], {origin: (await site()).url});
     try {
       const page = await openPage(context, (await site()).url + '?nosw&noshare');
@@ -131,6 +131,13 @@ export function sharingTests({test, check, waitFor, site, replaySite, browser: l
       const link = await page.evaluate(() => navigator.clipboard.readText());
       check(link.endsWith('#replay=' + base64Url(bytes)), 'the link does not hold the game\'s replay');
       check(link.startsWith((await site()).url) && link.includes('#replay='), `not a link to the page: ${link}`);
+      // Too long for a link, it is offered as a file.
+      await page.evaluate(() => { window.tindaraReplayLinkLimit = 100; });
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#replay-share')]);
+      check(download.suggestedFilename() === `tindara-${over.score}.tindara-replay`,
+            `the file is named ${download.suggestedFilename()}`);
+      const saved = fs.readFileSync(await download.path());
+      check(Buffer.compare(saved, Buffer.from(bytes)) === 0, 'the file offered is not the game\'s replay');
       check(page.errors.length === 0, `page error: ${page.errors[0]}`);
       played = {bytes, link, over};
       console.log(`       the page's game: stage ${over.stage}, score ${over.score}, ${claimed.frames} frames, ` +

@@ -134,7 +134,8 @@
     const bytes = state.last;
     const link = location.origin + location.pathname + '#replay=' + toBase64Url(bytes);
     const stats = window.tindaraReplayStats = {bytes: bytes.length, link: link.length, way: ''};
-    if (link.length > LINK_LIMIT) {
+    // (The tests lower the limit to see the file offered.)
+    if (link.length > (window.tindaraReplayLinkLimit || LINK_LIMIT)) {
       // Too long for a link: a file to keep or send.
       const url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
       const a = document.createElement('a');
