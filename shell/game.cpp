@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "play/screen_at.h"
 #include "play/stage_end.h"
 #include "play/stage_start.h"
-#include "play/screen_at.h"
 #include "play/tick.h"
 #include "play/title.h"
 #include "render/framebuffer.h"
@@ -142,13 +142,13 @@ GameStart GameCurrentStart() {
     start.colRunLength = game.colRunLength;
     for (int i = 0; i < LABEL_SLOTS; ++i) {
         const FloatLabel& label = game.labels[i];
-        start.labels[i] = GameStartLabel{label.y,     label.riseTick,   label.colour, label.style,
-                                         label.age,   label.risePeriod, {}};
+        start.labels[i] = GameStartLabel{
+            label.y, label.riseTick, label.colour, label.style, label.age, label.risePeriod, {}};
         std::copy(std::begin(label.text), std::end(label.text), start.labels[i].text.begin());
     }
     const bool titleDrawn =
         (game.flags & PF_TITLE) != 0 && (game.titleTicks != 0 || game.titleSeed != 0);
-    start.picture = !framesRun ? START_PICTURE_BLACK
+    start.picture = !framesRun   ? START_PICTURE_BLACK
                     : titleDrawn ? START_PICTURE_TITLE
                                  : START_PICTURE_OTHER;
     start.titleTicks = game.titleTicks;

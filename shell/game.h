@@ -126,7 +126,7 @@ struct GameStart {
     uint8_t rowRunLength;
     uint8_t colRunLength;
     std::array<GameStartLabel, GAME_START_LABELS> labels;
-    uint8_t picture;  // GameStartPicture
+    uint8_t picture;      // GameStartPicture
     uint16_t titleTicks;  // the title's counters after its last frame
     uint8_t titleSeed;
     uint8_t titlePage;

@@ -310,13 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
                        ReplayPlayTick();
                    },
                    0, "read the clock where the recorded one did not"},
-        DesyncCase{"no read at all",
-                   [] { ReplayPlayFrameEnd(); }, 0, "ended before it took all"},
-        DesyncCase{"a question it did not ask",
-                   [] {
-                       ReplayPlayAnswer(0);
-                   },
-                   0, "asked the sound"},
+        DesyncCase{"no read at all", [] { ReplayPlayFrameEnd(); }, 0, "ended before it took all"},
+        DesyncCase{"a question it did not ask", [] { ReplayPlayAnswer(0); }, 0, "asked the sound"},
         DesyncCase{"the read before the question",
                    [] {
                        ReplayPlayTick();
@@ -417,9 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "not a Tindara replay"},
         BadFileCase{"empty", [] { return std::vector<uint8_t>{}; }, "not a Tindara replay"},
         BadFileCase{"only the magic",
-                    [] {
-                        return std::vector<uint8_t>(REPLAY_MAGIC, REPLAY_MAGIC + 8);
-                    },
+                    [] { return std::vector<uint8_t>(REPLAY_MAGIC, REPLAY_MAGIC + 8); },
                     "cut short"},
         BadFileCase{"cut short",
                     [] {
@@ -451,27 +444,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"a version that is no text",
                     [] { return Edited([](std::vector<uint8_t>* b) { (*b)[13] = 0x07; }); },
                     "header is damaged"},
-        BadFileCase{"no frames",
-                    [] {
-                        return Edited([](std::vector<uint8_t>* b) { Put32(b, Fixed(*b) + 2, 0); });
-                    },
-                    "claims 0 frames"},
-        BadFileCase{"more frames than it holds",
-                    [] {
-                        return Edited([](std::vector<uint8_t>* b) { Put32(b, Fixed(*b) + 2, 3); });
-                    },
-                    "damaged in frame 2"},
-        BadFileCase{"fewer frames than it holds",
-                    [] {
-                        return Edited([](std::vector<uint8_t>* b) { Put32(b, Fixed(*b) + 2, 1); });
-                    },
-                    "do not agree"},
+        BadFileCase{
+            "no frames",
+            [] { return Edited([](std::vector<uint8_t>* b) { Put32(b, Fixed(*b) + 2, 0); }); },
+            "claims 0 frames"},
+        BadFileCase{
+            "more frames than it holds",
+            [] { return Edited([](std::vector<uint8_t>* b) { Put32(b, Fixed(*b) + 2, 3); }); },
+            "damaged in frame 2"},
+        BadFileCase{
+            "fewer frames than it holds",
+            [] { return Edited([](std::vector<uint8_t>* b) { Put32(b, Fixed(*b) + 2, 1); }); },
+            "do not agree"},
         BadFileCase{"a byte after the last frame",
                     [] {
                         return Edited([](std::vector<uint8_t>* b) {
                             // One more byte of body before the check word.
                             const size_t at = Fixed(*b) + 28;
-                            const uint32_t body = static_cast<uint32_t>((*b)[at] | (*b)[at + 1] << 8);
+                            const uint32_t body =
+                                static_cast<uint32_t>((*b)[at] | (*b)[at + 1] << 8);
                             Put32(b, at, body + 1);
                             b->insert(b->end() - 4, 0x00);
                         });
@@ -496,14 +487,14 @@ INSTANTIATE_TEST_SUITE_P(
                             [](std::vector<uint8_t>* b) { Put32(b, Fixed(*b) + 28, 0xFFFFFFF0u); });
                     },
                     "header is damaged"},
-        BadFileCase{"an input more than it holds",
-                    [] {
-                        return Edited([](std::vector<uint8_t>* b) { Put32(b, Fixed(*b) + 16, 3); });
-                    },
-                    "do not agree"},
+        BadFileCase{
+            "an input more than it holds",
+            [] { return Edited([](std::vector<uint8_t>* b) { Put32(b, Fixed(*b) + 16, 3); }); },
+            "do not agree"},
         BadFileCase{"a game that does not begin with New",
                     [] {
-                        return Edited([](std::vector<uint8_t>* b) { (*b)[Fixed(*b)] = REPLAY_FROM_NEW; });
+                        return Edited(
+                            [](std::vector<uint8_t>* b) { (*b)[Fixed(*b)] = REPLAY_FROM_NEW; });
                     },
                     "begins with its New command"},
         BadFileCase{"a start past the deck",
@@ -522,9 +513,11 @@ INSTANTIATE_TEST_SUITE_P(
                         CodeCarry(&encoder, &start);
                         EncoderFinish(&encoder);
                         std::array<uint8_t, 8192> out{};
-                        const size_t size = ReplayWriteFile(info, carry.data(), encoder.size, info.body,
-                                                            info.bodySize, out.data(), out.size());
-                        return std::vector<uint8_t>(out.begin(), out.begin() + static_cast<long>(size));
+                        const size_t size =
+                            ReplayWriteFile(info, carry.data(), encoder.size, info.body,
+                                            info.bodySize, out.data(), out.size());
+                        return std::vector<uint8_t>(out.begin(),
+                                                    out.begin() + static_cast<long>(size));
                     },
                     "start it records is damaged"},
         BadFileCase{"a wait whose clock stands still",

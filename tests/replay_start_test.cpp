@@ -144,7 +144,8 @@ TEST(ReplayStart, ANewGameFromTheTitleDependsOnThePlayBeforeItOnlyThroughItsStar
     EXPECT_EQ(replayed.afterNew, recorded.afterNew) << "the fresh deal differs";
     ASSERT_EQ(replayed.frames.size(), recorded.frames.size());
     for (size_t frame = 0; frame < recorded.frames.size(); ++frame) {
-        ASSERT_EQ(replayed.frames[frame], recorded.frames[frame]) << "first difference in frame " << frame;
+        ASSERT_EQ(replayed.frames[frame], recorded.frames[frame])
+            << "first difference in frame " << frame;
     }
 }
 
@@ -155,11 +156,13 @@ TEST(ReplayStart, ANewGameInThePlayOfAnotherIsTheSameButForItsFirstPictures) {
     EXPECT_EQ(recorded.start.picture, START_PICTURE_OTHER);
     const Recorded replayed = PlayFromStart(recorded.start);
     EXPECT_EQ(replayed.afterNew.state, recorded.afterNew.state);
-    EXPECT_NE(replayed.afterNew.picture, recorded.afterNew.picture) << "it keeps the picture after all?";
+    EXPECT_NE(replayed.afterNew.picture, recorded.afterNew.picture)
+        << "it keeps the picture after all?";
     ASSERT_EQ(replayed.frames.size(), recorded.frames.size());
     EXPECT_EQ(replayed.frames[0].state, recorded.frames[0].state);
     for (size_t frame = 1; frame < recorded.frames.size(); ++frame) {
-        ASSERT_EQ(replayed.frames[frame], recorded.frames[frame]) << "first difference in frame " << frame;
+        ASSERT_EQ(replayed.frames[frame], recorded.frames[frame])
+            << "first difference in frame " << frame;
     }
 }
 

@@ -71,7 +71,8 @@ void Notice(const std::string& text) {
 }
 
 void SetFramePeriod() {
-    StartWindowTimer(mainWindow, FRAME_TIMER_ID, FRAME_PERIOD_MS / static_cast<uint32_t>(watch.speed));
+    StartWindowTimer(mainWindow, FRAME_TIMER_ID,
+                     FRAME_PERIOD_MS / static_cast<uint32_t>(watch.speed));
 }
 
 const char* BaseName(const char* path) {

@@ -222,8 +222,9 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* op
     }
     if (!parsed.replayPath.empty() && (parsed.autoplay || !parsed.inputPath.empty() ||
                                        parsed.tickGiven || !parsed.recordPath.empty())) {
-        *error = "a replay brings its own input and clock: not with --input, --autoplay, --tick "
-                 "or --record";
+        *error =
+            "a replay brings its own input and clock: not with --input, --autoplay, --tick "
+            "or --record";
         return false;
     }
     if (!parsed.saveReplayPath.empty() + parsed.keepReplays + !parsed.replayPath.empty() > 1) {

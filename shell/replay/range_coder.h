@@ -81,6 +81,4 @@ uint32_t CodeNumber(RangeDecoder* decoder, NumberModel* model, uint32_t value, b
 constexpr uint32_t ZigZag(int32_t n) {
     return (static_cast<uint32_t>(n) << 1) ^ static_cast<uint32_t>(n >> 31);
 }
-constexpr int32_t UnZigZag(uint32_t z) {
-    return static_cast<int32_t>((z >> 1) ^ (0u - (z & 1)));
-}
+constexpr int32_t UnZigZag(uint32_t z) { return static_cast<int32_t>((z >> 1) ^ (0u - (z & 1))); }

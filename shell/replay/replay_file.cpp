@@ -42,10 +42,9 @@ bool ReplayPeekScore(const uint8_t* bytes, size_t size, uint32_t* score) {
         std::memcmp(bytes, REPLAY_MAGIC, sizeof REPLAY_MAGIC) != 0) {
         return false;
     }
-    const uint32_t stored = static_cast<uint32_t>(bytes[size - 4]) |
-                            static_cast<uint32_t>(bytes[size - 3]) << 8 |
-                            static_cast<uint32_t>(bytes[size - 2]) << 16 |
-                            static_cast<uint32_t>(bytes[size - 1]) << 24;
+    const uint32_t stored =
+        static_cast<uint32_t>(bytes[size - 4]) | static_cast<uint32_t>(bytes[size - 3]) << 8 |
+        static_cast<uint32_t>(bytes[size - 2]) << 16 | static_cast<uint32_t>(bytes[size - 1]) << 24;
     if (stored != ReplayCrc32(bytes, size - kCheck)) {
         return false;
     }
@@ -57,6 +56,7 @@ bool ReplayPeekScore(const uint8_t* bytes, size_t size, uint32_t* score) {
         return false;
     }
     *score = static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
-             static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+             static_cast<uint32_t>(bytes[at + 2]) << 16 |
+             static_cast<uint32_t>(bytes[at + 3]) << 24;
     return true;
 }

@@ -93,8 +93,9 @@ bool CodeOpWith(Coder* coder, ReplayModel* model, ReplayOp* op) {
             if (first) {
                 // By the two first steps before it: a display's frames come in
                 // patterns (at 60 Hz the page's reads go 16, 17, 17, ...).
-                symbol = CodeNumber(coder, &model->firstStep[model->firstBefore][model->previousFirst],
-                                    ZigZag(static_cast<int32_t>(op->delta - kFirstStepBase)), &bad);
+                symbol =
+                    CodeNumber(coder, &model->firstStep[model->firstBefore][model->previousFirst],
+                               ZigZag(static_cast<int32_t>(op->delta - kFirstStepBase)), &bad);
                 op->delta = static_cast<uint32_t>(UnZigZag(symbol)) + kFirstStepBase;
                 model->firstBefore = model->previousFirst;
                 model->previousFirst = static_cast<uint8_t>(symbol < 3 ? symbol : 3);
@@ -212,13 +213,13 @@ bool CodeCarryWith(Coder* coder, GameStart* start) {
             *field = static_cast<uint16_t>(CodeField(coder, &model, *field, 0xFFFF, &bad));
         }
         for (char& c : label.text) {
-            c = static_cast<char>(
-                CodeField(coder, &model, static_cast<uint8_t>(c), 0xFF, &bad));
+            c = static_cast<char>(CodeField(coder, &model, static_cast<uint8_t>(c), 0xFF, &bad));
         }
     }
     start->picture =
         static_cast<uint8_t>(CodeField(coder, &model, start->picture, START_PICTURE_OTHER, &bad));
-    start->titleTicks = static_cast<uint16_t>(CodeField(coder, &model, start->titleTicks, 32, &bad));
+    start->titleTicks =
+        static_cast<uint16_t>(CodeField(coder, &model, start->titleTicks, 32, &bad));
     start->titleSeed = static_cast<uint8_t>(CodeField(coder, &model, start->titleSeed, 0xFF, &bad));
     start->titlePage = static_cast<uint8_t>(CodeField(coder, &model, start->titlePage, 25, &bad));
     return !bad;
@@ -326,7 +327,8 @@ void ReplayModelReset(ReplayModel* model) {
     for (NumberModel& number : model->move) {
         NumberModelReset(&number);
     }
-    for (auto* table : {&model->repeat[0], &model->repeat[1], &model->repeat[2], &model->repeat[3]}) {
+    for (auto* table :
+         {&model->repeat[0], &model->repeat[1], &model->repeat[2], &model->repeat[3]}) {
         for (Prob& p : *table) {
             p = PROB_HALF;
         }
@@ -433,7 +435,8 @@ bool ReplayRead(const uint8_t* bytes, size_t size, ReplayInfo* info, ReplayError
     const size_t versionLength = at[4];
     at += 5;
     if (info->format == 0 || info->format > REPLAY_FORMAT) {
-        return Fail(error, "it is in format %u, which a later Tindara writes; this one reads format %u",
+        return Fail(error,
+                    "it is in format %u, which a later Tindara writes; this one reads format %u",
                     info->format, REPLAY_FORMAT);
     }
     const uint8_t* end = bytes + size - kCheckBytes;
@@ -445,10 +448,11 @@ bool ReplayRead(const uint8_t* bytes, size_t size, ReplayInfo* info, ReplayError
     info->version[versionLength] = '\0';
     at += versionLength;
     if (info->rules != REPLAY_RULES) {
-        return Fail(error,
-                    "it was made by Tindara %s, whose game plays by rules %u; this Tindara %s plays "
-                    "by rules %u and would not play it the same",
-                    info->version, info->rules, ReplayGameVersion(), REPLAY_RULES);
+        return Fail(
+            error,
+            "it was made by Tindara %s, whose game plays by rules %u; this Tindara %s plays "
+            "by rules %u and would not play it the same",
+            info->version, info->rules, ReplayGameVersion(), REPLAY_RULES);
     }
     if (at[0] > REPLAY_FROM_NEW || (at[1] & ~kGameOverFlag) != 0) {
         return Fail(error, "its header is damaged");
@@ -468,8 +472,8 @@ bool ReplayRead(const uint8_t* bytes, size_t size, ReplayInfo* info, ReplayError
         return Fail(error, "it claims %u frames; a replay holds 1 to %u", info->frames,
                     REPLAY_MAX_FRAMES);
     }
-    if (info->stage == 0 || static_cast<uint64_t>(carrySize) + bodySize !=
-                                static_cast<uint64_t>(end - at)) {
+    if (info->stage == 0 ||
+        static_cast<uint64_t>(carrySize) + bodySize != static_cast<uint64_t>(end - at)) {
         return Fail(error, "its header is damaged");
     }
     info->carryBytes = at;

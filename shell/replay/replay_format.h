@@ -76,20 +76,20 @@ enum ReplayEventKind : uint8_t { EVENT_DOWN, EVENT_MOVE, EVENT_UP, EVENT_NEW };
 
 struct ReplayOp {
     ReplayOpKind kind;
-    uint32_t delta;   // OP_STEP
-    uint8_t repeat;   // OP_STEP: 0 .. REPLAY_SPIN_READS - 1 (the last: that many or more)
+    uint32_t delta;  // OP_STEP
+    uint8_t repeat;  // OP_STEP: 0 .. REPLAY_SPIN_READS - 1 (the last: that many or more)
     ReplayEventKind event;
-    uint16_t x;       // EVENT_DOWN, EVENT_MOVE
+    uint16_t x;  // EVENT_DOWN, EVENT_MOVE
     uint16_t y;
-    uint8_t answer;   // OP_ANSWER: 0 or 1
+    uint8_t answer;  // OP_ANSWER: 0 or 1
 };
 
 // The adaptive probabilities of the body, with the context they are chosen by:
 // encoder and decoder keep the same one and update it the same way.
 struct ReplayModel {
-    Prob opKind[2][4][4];  // [after a spin][the op before][tree]
+    Prob opKind[2][4][4];         // [after a spin][the op before][tree]
     NumberModel firstStep[4][4];  // the frame's first step, by the two before it
-    NumberModel laterStep[2];  // later steps, [after a spin]
+    NumberModel laterStep[2];     // later steps, [after a spin]
     Prob repeat[4][1 << 5];
     Prob answer[4];        // by the two answers before
     Prob eventKind[4][4];  // by the event before

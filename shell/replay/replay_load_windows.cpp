@@ -10,8 +10,8 @@ namespace {
 constexpr int kPathUnits = 32768;
 
 LoadResult Failed(DWORD error, char* why, size_t whyCapacity) {
-    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, why,
-                       static_cast<DWORD>(whyCapacity), nullptr) == 0) {
+    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                       0, why, static_cast<DWORD>(whyCapacity), nullptr) == 0) {
         std::snprintf(why, whyCapacity, "Windows error %lu", static_cast<unsigned long>(error));
     }
     // FormatMessage ends its text with a line break.
@@ -30,14 +30,16 @@ LoadResult ReadWholeFile(const char* path, uint8_t* out, size_t capacity, size_t
                          size_t whyCapacity) {
     *size = 0;
     static std::array<wchar_t, kPathUnits> wide;
-    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide.data(), kPathUnits) == 0) {
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide.data(), kPathUnits) ==
+        0) {
         return Failed(GetLastError(), why, whyCapacity);
     }
-    const HANDLE file = CreateFileW(wide.data(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(wide.data(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        return error == ERROR_ACCESS_DENIED && (GetFileAttributesW(wide.data()) & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+        return error == ERROR_ACCESS_DENIED &&
+                       (GetFileAttributesW(wide.data()) & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
                        GetFileAttributesW(wide.data()) != INVALID_FILE_ATTRIBUTES
                    ? LOAD_NOT_REGULAR
                    : Failed(error, why, whyCapacity);

@@ -9,9 +9,9 @@ struct Player {
     ReplayModel model;
     ReplayOp next;
     bool hasNext;
-    uint32_t value;        // the tick last given
-    uint32_t readsLeft;    // more reads of it that the current step holds
-    bool spinning;         // the current step is a busy wait's (capped)
+    uint32_t value;      // the tick last given
+    uint32_t readsLeft;  // more reads of it that the current step holds
+    bool spinning;       // the current step is a busy wait's (capped)
     uint32_t frame;
     bool desynced;
     uint32_t desyncFrame;

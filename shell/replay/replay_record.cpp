@@ -195,8 +195,9 @@ size_t ReplayRecordFinish(const uint8_t** out) {
     if (ReplayHeaderSize(info.version) + carry.size > kHeadRoom) {
         return 0;
     }
-    const size_t size = ReplayWriteFile(info, carryBytes.data(), carry.size, file.data() + kHeadRoom,
-                                        recorder.encoder.size, file.data(), file.size());
+    const size_t size =
+        ReplayWriteFile(info, carryBytes.data(), carry.size, file.data() + kHeadRoom,
+                        recorder.encoder.size, file.data(), file.size());
     *out = size != 0 ? file.data() : nullptr;
     return size;
 }

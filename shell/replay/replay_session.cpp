@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "shell/safe_save.h"
 #include "shell/replay/replay_file.h"
 #include "shell/replay/replay_play.h"
 #include "shell/replay/replay_record.h"
+#include "shell/safe_save.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ struct Session {
     const uint8_t* kept;
     size_t keptSize;
     uint32_t keptCount;
-    bool feeding;     // the replay feeds the clock and the answers
-    bool newTaken;    // the replay's first New has begun its game
+    bool feeding;   // the replay feeds the clock and the answers
+    bool newTaken;  // the replay's first New has begun its game
 };
 
 Session session{};

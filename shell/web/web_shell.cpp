@@ -9,14 +9,14 @@
 
 #include "render/screen.h"
 #include "shell/game.h"
+#include "shell/replay/replay_play.h"
+#include "shell/replay/replay_session.h"
 #include "shell/ui/about_box_draw.h"
 #include "shell/ui/client_area.h"
 #include "shell/ui/keyboard_cursor.h"
 #include "shell/ui/pad.h"
 #include "shell/ui/soft_key_bar_draw.h"
 #include "shell/ui/ui_draw.h"
-#include "shell/replay/replay_play.h"
-#include "shell/replay/replay_session.h"
 #include "shell/web/page_protocol.h"
 #include "shell/web/web_host.h"
 #include "sound/fsound_output.h"
@@ -299,7 +299,7 @@ void CursorKey(int key, bool repeat) {
                                    CursorInput::Down, CursorInput::Tap};
     if (PressCursorKey(&shell.cursor, kKeys[key - KEY_LEFT], repeat) == CursorAnswer::Tap) {
         ReplayPenPress(static_cast<uint32_t>(CellCentreX(shell.cursor.col)),
-                     static_cast<uint32_t>(CellCentreY(shell.cursor.row)));
+                       static_cast<uint32_t>(CellCentreY(shell.cursor.row)));
         ReplayPenRelease();
     }
 }
@@ -330,7 +330,7 @@ void DoPadEvent(const PadEvent& event) {
         case PadAction::Back:
             if (PressCursorKey(&shell.cursor, CursorInput::Deselect, false) == CursorAnswer::Tap) {
                 ReplayPenPress(static_cast<uint32_t>(CellCentreX(shell.cursor.col)),
-                             static_cast<uint32_t>(CellCentreY(shell.cursor.row)));
+                               static_cast<uint32_t>(CellCentreY(shell.cursor.row)));
                 ReplayPenRelease();
             }
             break;
@@ -370,8 +370,8 @@ EMSCRIPTEN_KEEPALIVE int WebStart(int watch) {
     PaintBar();
     Refresh();
     ReplayKeepGames(PageSay);
-    shell.started = (watch != 0 && ReplayWatching() ? ReplayWatchInit(&webWindow)
-                                                    : GameInit(&webWindow)) != 0;
+    shell.started =
+        (watch != 0 && ReplayWatching() ? ReplayWatchInit(&webWindow) : GameInit(&webWindow)) != 0;
     if (!shell.started) {
         PaintArea(WebLastPicture() == nullptr && !GameReady() ? "The game could not be started."
                                                               : nullptr);

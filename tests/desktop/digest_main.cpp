@@ -49,7 +49,7 @@ void __real__Z11HostPresentP16HostWindowRecordPKt(HostWindow window, const uint1
 void __real__Z14GameCommandNewv();
 void __real__Z18GameCommandNewFromRK9GameStart(const GameStart& start);
 FSOUND_STREAM* __real__Z18FSOUND_Stream_OpenPKcjii(const char* data, uint32_t mode, int32_t offset,
-                                         int32_t length);
+                                                   int32_t length);
 int32_t __real__Z18FSOUND_Stream_PlayiP13FSOUND_STREAM(int32_t channel, FSOUND_STREAM* stream);
 uint8_t __real__Z18FSOUND_Stream_StopP13FSOUND_STREAM(FSOUND_STREAM* stream);
 uint8_t __real__Z16FSOUND_StopSoundi(int32_t channel);
@@ -117,7 +117,8 @@ void NoteSound(SoundCallKind kind, int32_t channel, FSOUND_STREAM* stream, int32
 
 void Inject() {
     std::array<InputEvent, 64> events;
-    const int count = AutoplayerInput(&player, autoFrame++, events.data(), static_cast<int>(events.size()));
+    const int count =
+        AutoplayerInput(&player, autoFrame++, events.data(), static_cast<int>(events.size()));
     for (int i = 0; i < count; ++i) {
         const InputEvent& event = events[i];
         switch (event.kind) {
@@ -147,7 +148,8 @@ void __wrap__Z7OnTimerj(uint32_t timerId) {
     // The autoplayer plays the player's own game, not a replay watched, and
     // only for its first playFrames frames: then the clock ends the game.
     const bool replayFrame = Watching();
-    if (autoplay && !replayFrame && GameReady() && (playFrames == 0 || digests.frame < playFrames)) {
+    if (autoplay && !replayFrame && GameReady() &&
+        (playFrames == 0 || digests.frame < playFrames)) {
         Inject();
     }
     if (replayFrame) {
@@ -168,7 +170,8 @@ void __wrap__Z7OnTimerj(uint32_t timerId) {
         return;
     }
     if (digests.file != nullptr) {
-        std::fprintf(digests.file, "%" PRIu32 " %016" PRIx64 " %016" PRIx64 " %" PRIu32 " %016" PRIx64 "\n",
+        std::fprintf(digests.file,
+                     "%" PRIu32 " %016" PRIx64 " %016" PRIx64 " %" PRIu32 " %016" PRIx64 "\n",
                      digests.frame, HashGameState(game), digests.pictures, digests.presents,
                      HashSoundCalls(digests.sounds));
     }
@@ -202,7 +205,7 @@ uint8_t __wrap__Z11FSOUND_Initiij(int32_t mixRate, int32_t channels, uint32_t fl
 }
 
 FSOUND_STREAM* __wrap__Z18FSOUND_Stream_OpenPKcjii(const char* data, uint32_t mode, int32_t offset,
-                                         int32_t length) {
+                                                   int32_t length) {
     FSOUND_STREAM* stream = __real__Z18FSOUND_Stream_OpenPKcjii(data, mode, offset, length);
     digests.streams.push_back(stream);
     return stream;

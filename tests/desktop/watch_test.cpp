@@ -112,7 +112,8 @@ TEST_F(Watch, AFileThatIsNoReplayIsSaidAndChangesNothing) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(Watching());
     EXPECT_FALSE(GameOnTitle()) << "the game under way was ended";
-    EXPECT_NE(said.find("is not a replay Tindara can play: it is not a Tindara replay"), std::string::npos)
+    EXPECT_NE(said.find("is not a replay Tindara can play: it is not a Tindara replay"),
+              std::string::npos)
         << said;
     EXPECT_EQ(WatchTitle(), "Tindara - notes.tindara-replay is not a replay it can play");
 }

@@ -29,7 +29,8 @@ std::array<uint8_t, 1 << 16> carry;
 std::array<uint8_t, REPLAY_MAX_BYTES + 1024> rewritten;
 
 bool SameOps(const ReplayOp& a, const ReplayOp& b) {
-    return a.kind == b.kind && (a.kind != OP_STEP || (a.delta == b.delta && a.repeat == b.repeat)) &&
+    return a.kind == b.kind &&
+           (a.kind != OP_STEP || (a.delta == b.delta && a.repeat == b.repeat)) &&
            (a.kind != OP_EVENT || (a.event == b.event && a.x == b.x && a.y == b.y)) &&
            (a.kind != OP_ANSWER || a.answer == b.answer);
 }
