@@ -174,6 +174,10 @@ void EndGame() {
     shell.ended = true;
     shell.aboutOpen = false;
     shell.captured = TARGET_NONE;
+    // A game over on the screen is kept as a replay; a replay watched is not.
+    if (!ReplayWatching()) {
+        ReplayEndOfRun();
+    }
     // The one save of an exit; with its flush this entry may be suspended.
     GameShutdown();
 }
@@ -308,6 +312,10 @@ void CursorKey(int key, bool repeat) {
 // and taps, B to let go of the selected card, Start New, Back About; A or B
 // close the about box, which the bar's commands wait for.
 void DoPadEvent(const PadEvent& event) {
+    // A replay watched has no cursor: only the bar's commands.
+    if (ReplayWatching() && event.action != PadAction::New && event.action != PadAction::About) {
+        return;
+    }
     if (shell.aboutOpen) {
         if (event.action == PadAction::Tap || event.action == PadAction::Back) {
             CloseAbout();
