@@ -70,6 +70,13 @@ foreach(replay ${TINDARA_REPLAY_FILES})
        COMMAND ${CMAKE_COMMAND} ${args} -DMODE=update -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/replay.cmake)
 endforeach()
 
+# Every game kept as the desktop keeps it: the last and the best.
+add_test(NAME replay_keeps_the_last_and_the_best_game
+         COMMAND ${CMAKE_COMMAND} -DHEADLESS=$<TARGET_FILE:tindara-headless> ${TINDARA_TEST_EMULATOR}
+                 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/replays/keep
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/scripts/replay_keep.cmake)
+set_tests_properties(replay_keeps_the_last_and_the_best_game PROPERTIES LABELS replay)
+
 # The rules a replay plays by follow the game: tests/replays/RULES pins the
 # reference replays' game states to REPLAY_RULES.
 add_test(NAME replay_rules_are_the_game_s
