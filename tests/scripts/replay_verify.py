@@ -65,7 +65,7 @@ cases = [
     ('too large', variant('large', good[:8] + bytes(600 * 1024)), 2, 'larger than 512 KiB'),
     ('not a replay', script, 2, 'not a Tindara replay'),
     ('a folder', work, 2, 'not a regular file'),
-    ('no such file', os.path.join(work, 'missing'), 2, 'No such file'),
+    ('no such file', os.path.join(work, 'missing'), 2, 'cannot read'),
 ]
 for name, path, want, says in cases:
     code, out = run('--verify', path)
