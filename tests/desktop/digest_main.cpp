@@ -11,7 +11,7 @@
 // its New came before is frame 0, as in a replay), or from the first frame of
 // a replay watched. --autoplay plays with the autoplayer (its input comes as
 // the window's pen messages and New commands, so the replays record it as
-// they record a mouse), for the first N frames from the New with
+// they record a mouse; its New only on the title), for the first N frames from the New with
 // --play-frames (then the clock ends the game: a bounded run).
 // --games N quits once N games are kept as replays;
 // --quit-after-watch once a replay watched has ended.
@@ -132,7 +132,12 @@ void Inject() {
                 SendMessage(mainWindow, MSG_PEN_UP, 0, PackPoint(event.x, event.y));
                 break;
             case InputKind::New:
-                SendMessage(mainWindow, MSG_COMMAND, CMD_NEW, 0);
+                // Only from the title: a game begun by New in the middle of
+                // another starts its replay on a picture the replay does not
+                // keep (ReplayStart.ANewGameInThePlayOfAnotherIsTheSameBut...).
+                if (GameOnTitle()) {
+                    SendMessage(mainWindow, MSG_COMMAND, CMD_NEW, 0);
+                }
                 break;
             default:
                 break;
