@@ -2,8 +2,19 @@
 # the page, its script, the manifest, the icons and the service worker, whose
 # cache name carries the version and a stamp of the files it caches (so a new
 # build replaces the cached one).
-#   cmake -DPAGE=<shell/web/page> -DSITE=<folder> -DICONS=<assets/icon> -DVERSION=x.y.z -P site.cmake
+#   cmake -DPAGE=<shell/web/page> -DSITE=<folder> -DICONS=<assets/icon> -DVERSION=x.y.z
+#         [-DSCRIPTS=<script>,<script>...] -P site.cmake
+# SCRIPTS (a test page's) are copied beside the page's own and loaded before it.
 set(PROJECT_VERSION ${VERSION})
+set(TINDARA_EXTRA_SCRIPTS "")
+if(SCRIPTS)
+  string(REPLACE "," ";" scripts "${SCRIPTS}")
+  foreach(script ${scripts})
+    get_filename_component(name ${script} NAME)
+    configure_file(${script} ${SITE}/${name} COPYONLY)
+    string(APPEND TINDARA_EXTRA_SCRIPTS "<script src=\"${name}\"></script>\n")
+  endforeach()
+endif()
 configure_file(${PAGE}/index.html.in ${SITE}/index.html @ONLY)
 configure_file(${PAGE}/manifest.webmanifest.in ${SITE}/manifest.webmanifest @ONLY)
 # The page's script without its whole-line comments and indentation: they are

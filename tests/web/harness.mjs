@@ -43,5 +43,7 @@ export function launchPersistent(userDataDir, options = {}) {
 
 // Waits until the page's game has started and drawn its first frames.
 export async function waitStarted(page) {
-  await page.waitForFunction(() => window.tindara && window.tindara.stats.entries > 2, null, {timeout: 15000});
+  await page.waitForFunction(() => window.tindara && (document.documentElement.dataset.tindara === 'playing' ||
+                                                      (window.tindara.stats && window.tindara.stats.entries > 2)),
+                             null, {timeout: 15000});
 }
