@@ -46,3 +46,8 @@ void WebPresented(const uint16_t* picture);
 
 // The picture the game presented last (240 x 320 RGB565), or nullptr.
 const uint16_t* WebLastPicture();
+
+// Entry points of web_shell.cpp the host's other parts read too: 1 after
+// Exit; 1 while the about box is open.
+extern "C" int WebEnded();
+extern "C" int WebAboutOpen();

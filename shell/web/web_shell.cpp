@@ -175,8 +175,14 @@ void EndGame() {
     GameShutdown();
 }
 
+// The page may take a command over before the game sees it (New, when it
+// brings in a new version of itself first).
+EM_JS(int, PageTakesCommand, (uint32_t command), {
+    return Module.tindaraCommand && Module.tindaraCommand(command) ? 1 : 0;
+});
+
 void Command(uint32_t command) {
-    if (shell.ended) {
+    if (shell.ended || PageTakesCommand(command) != 0) {
         return;
     }
     switch (command) {
@@ -373,11 +379,6 @@ EMSCRIPTEN_KEEPALIVE void WebTick() {
     }
 }
 
-// The frame timer's period in ms while it runs, else 0.
-EMSCRIPTEN_KEEPALIVE int WebTimerPeriod() {
-    return TimerRuns() ? static_cast<int>(WebTimer().periodMs) : 0;
-}
-
 // A pen (mouse, touch, stylus) event at screen pixel (x, y) of the 240 x 294
 // screen; points off the screen come as they are.
 EMSCRIPTEN_KEEPALIVE void WebPointer(int kind, int x, int y) {
@@ -443,26 +444,5 @@ EMSCRIPTEN_KEEPALIVE int WebAboutOpen() { return shell.aboutOpen ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int WebMuted() { return SoundOutputMuted() ? 1 : 0; }
 // Pictures handed to the page so far.
 EMSCRIPTEN_KEEPALIVE int WebShownCount() { return shell.presentsShown; }
-// A few fields of the game for the page's tests.
-EMSCRIPTEN_KEEPALIVE int WebGameField(int which) {
-    switch (which) {
-        case 0:
-            return static_cast<int>(game.flags);
-        case 1:
-            return static_cast<int>(game.score);
-        case 2:
-            return static_cast<int>(game.highScore);
-        case 3:
-            return static_cast<int>(game.stage);
-        case 4:
-            return static_cast<int>(game.selCol) | static_cast<int>(game.selRow) << 8;
-        case 5:
-            return static_cast<int>(game.swapPhase);
-        case 6:
-            return static_cast<int>(game.inputLocked);
-        default:
-            return -1;
-    }
-}
 
 }  // extern "C"

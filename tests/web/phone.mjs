@@ -152,7 +152,9 @@ export function define(test, env) {
       for (const name of [/^new game$/i, /^about/i, /^exit/i, /sound|mute/i]) {
         check(await page.getByRole('button', {name}).count() === 1, `no button named ${name}`);
       }
-      await page.getByRole('button', {name: /^about/i}).click();
+      // As a screen reader or the keyboard presses them.
+      await page.getByRole('button', {name: /^about/i}).focus();
+      await page.keyboard.press('Enter');
       await waitFor('About by its button', () => aboutOpen(page));
       await page.keyboard.press('Escape');
       await waitFor('the box to close', async () => !(await aboutOpen(page)));
@@ -160,7 +162,8 @@ export function define(test, env) {
       check(await live.count() >= 1, 'no polite live region');
       const heard = () => page.evaluate(() =>
         Array.from(document.querySelectorAll('[aria-live="polite"]')).map((e) => e.textContent).join(' '));
-      await page.getByRole('button', {name: /^new game$/i}).click();
+      await page.getByRole('button', {name: /^new game$/i}).focus();
+      await page.keyboard.press('Enter');
       await waitFor('the game', async () => ((await field(page, 'flags')) & 1) === 0);
       await idle(page);
       await setField(page, 'score', 321);

@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {devices} from 'playwright-core';
-import {CMD, PF_TITLE, cellMiddle, check, click, field, openGame, root, waitFor} from './common.mjs';
+import {CMD, PF_TITLE, cellMiddle, check, click, field, openGame, point, root, waitFor} from './common.mjs';
 import {launch, launchPersistent, serve, waitStarted} from './harness.mjs';
 import {playReplay} from './replays.mjs';
 import * as records from './records.mjs';
@@ -282,8 +282,7 @@ test('refused_storage_still_plays', async () => {
     });
     const page = await openGame(context, probeUrl() + '?nosw');
     check(await field(page, 'highScore') === 100, 'the default best score is not there');
-    const note = await page.evaluate(() => !document.getElementById('note').hidden &&
-                                           document.getElementById('note').textContent);
+    const note = await page.evaluate(() => document.getElementById('messages').textContent);
     check(typeof note === 'string' && /best score/.test(note), `no plain message: ${note}`);
     await click(page, ...CMD.new);
     await waitFor('a game without storage', async () => ((await field(page, 'flags')) & PF_TITLE) === 0);

@@ -1,0 +1,82 @@
+// What the page reads of the game after every entry, in one record on wasm
+// memory (the page's status): where the game stands, for the page's own
+// words and buttons (the live region, the record kept at once, the update
+// notice between games), and the host's mute.
+#include <emscripten.h>
+
+#include <cstdint>
+
+#include "rules/state.h"
+#include "shell/game.h"
+#include "shell/web/web_host.h"
+#include "sound/fsound_output.h"
+
+namespace {
+
+// What the page sees of the game: the order of WebStatusRecord's fields is
+// the page's (page/core.js).
+enum PlayState : int32_t {
+    STATE_NOT_STARTED,  // before WebStart, or GameInit failed
+    STATE_TITLE,
+    STATE_PLAYING,
+    STATE_STAGE_CLEAR,
+    STATE_GAME_OVER,
+    STATE_ENDED,  // after Exit
+};
+
+struct WebStatusRecord {
+    int32_t state;
+    int32_t stage;
+    uint32_t score;
+    uint32_t best;  // the best score the game holds
+    // The best score it holds at the end of a game over running now (the
+    // score when it beats the best): what the page stores at once.
+    uint32_t record;
+    int32_t timeLeft;
+    int32_t timerPeriod;  // ms while the frame timer runs, else 0
+    int32_t muted;
+    int32_t aboutOpen;
+};
+
+WebStatusRecord status{};
+
+PlayState State() {
+    if (WebEnded() != 0) {
+        return STATE_ENDED;
+    }
+    if (!GameReady()) {
+        return STATE_NOT_STARTED;
+    }
+    if ((game.flags & PF_TITLE) != 0) {
+        return STATE_TITLE;
+    }
+    if ((game.flags & PF_TIME_UP) != 0) {
+        return STATE_GAME_OVER;
+    }
+    return (game.flags & PF_STAGE_CLEAR) != 0 ? STATE_STAGE_CLEAR : STATE_PLAYING;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const WebStatusRecord* WebStatus() {
+    const WebTimerState timer = WebTimer();
+    const PlayState state = State();
+    status.state = state;
+    status.stage = game.stage;
+    status.score = game.score;
+    status.best = game.highScore;
+    status.record = state == STATE_GAME_OVER && game.score > game.highScore ? game.score
+                                                                              : game.highScore;
+    status.timeLeft = game.timeLeft;
+    status.timerPeriod = timer.running ? static_cast<int32_t>(timer.periodMs) : 0;
+    status.muted = SoundOutputMuted() ? 1 : 0;
+    status.aboutOpen = WebAboutOpen();
+    return &status;
+}
+
+// The host's mute, set (the page remembers it between visits).
+EMSCRIPTEN_KEEPALIVE void WebSetMuted(int on) { SoundSetOutputMuted(on != 0); }
+
+}  // extern "C"
