@@ -33,10 +33,10 @@ packages=(
   lintian appstream groff man-db dpkg-dev fakeroot
 )
 
-# The browser version and its tests: chromium, and npm for the pinned
-# playwright-core (npm may come with a node of its own; Debian's package only
-# when there is none).
-web_packages=(chromium)
+# The browser version and its tests: chromium, node-terser (it minifies the
+# page's scripts), and npm for the pinned playwright-core (npm may come with
+# a node of its own; Debian's package only when there is none).
+web_packages=(chromium node-terser)
 command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 
 # The ARM64 build: Debian multiarch's cross compiler and :arm64 libraries, and

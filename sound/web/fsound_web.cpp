@@ -34,7 +34,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "sound/fsound.h"
 #include "sound/fsound_output.h"
@@ -88,7 +88,11 @@ constexpr uint32_t kPostFrames = 4096;
 
 struct StreamRecord {
     uint32_t serial;              // STREAM_NONE for a free entry
-    std::vector<int16_t> frames;  // interleaved stereo at the context's rate; silence until converted
+    // Interleaved stereo at the context's rate, zeros (silence) until
+    // converted; zeroed as it is allocated (an element-by-element fill of
+    // a vector costs the first frame a millisecond and more).
+    std::unique_ptr<int16_t[]> frames;
+    uint32_t frameCount;
     const uint8_t* samples;       // the file's samples, in the caller's memory
     WavInfo info;
     bool isSigned;
@@ -177,14 +181,11 @@ void PrepareStream(StreamRecord& record, const uint8_t* file, size_t length, uin
     record.isSigned = (mode & SOUND_MODE_SIGNED) != 0 && (mode & SOUND_MODE_UNSIGNED) == 0;
     record.info = info;
     record.samples = file + info.dataOffset;
-    record.frames.assign(
-        static_cast<size_t>(ConvertedFrameCount(inFrames, info.rate, static_cast<uint32_t>(lib.rate))) * 2,
-        0);
+    record.frameCount = ConvertedFrameCount(inFrames, info.rate, static_cast<uint32_t>(lib.rate));
+    record.frames = std::make_unique<int16_t[]>(static_cast<size_t>(record.frameCount) * 2);
 }
 
-uint32_t FramesOf(const StreamRecord& record) {
-    return static_cast<uint32_t>(record.frames.size() / 2);
-}
+uint32_t FramesOf(const StreamRecord& record) { return record.frames ? record.frameCount : 0; }
 
 bool Playing(const StreamRecord& record) {
     return MixerChannelOf(lib.mix.now, record.serial) >= 0 ||
@@ -221,7 +222,8 @@ uint32_t FramesLeftToConvert() {
 
 void ReleaseStream(StreamRecord& record) {
     record.serial = STREAM_NONE;
-    std::vector<int16_t>().swap(record.frames);
+    record.frames.reset();
+    record.frameCount = 0;
     record.samples = nullptr;
     record.converted = 0;
     record.wanted = false;
@@ -269,7 +271,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE uint32_t FsoundWebConvert(uint32_t maxFrames) {
         const uint32_t inFrames = static_cast<uint32_t>(record->info.dataSize / record->info.channels);
         ConvertPcm8Range(record->samples, inFrames, record->info.channels, record->isSigned,
                          record->info.rate, static_cast<uint32_t>(lib.rate), record->converted, count,
-                         record->frames.data() + static_cast<size_t>(record->converted) * 2);
+                         record->frames.get() + static_cast<size_t>(record->converted) * 2);
         record->converted += count;
         budget -= count;
     }
@@ -328,14 +330,15 @@ FSOUND_STREAM* FSOUND_Stream_Open(const char* data, uint32_t mode, int32_t offse
         return StreamHandle(serial);  // a handle that plays nothing
     }
     record->serial = serial;
-    record->frames.clear();
+    record->frames.reset();
+    record->frameCount = 0;
     record->converted = 0;
     record->wanted = false;
     if (data != nullptr && offset >= 0 && length > 0) {
         PrepareStream(*record, reinterpret_cast<const uint8_t*>(data) + offset,
                       static_cast<size_t>(length), mode);
     }
-    if (!lib.samplesHeld && !record->frames.empty()) {
+    if (!lib.samplesHeld && record->frames) {
         fsound_web_request_convert();
     }
     return StreamHandle(serial);
@@ -351,8 +354,7 @@ int32_t FSOUND_Stream_Play(int32_t channel, FSOUND_STREAM* stream) {
         fsound_web_request_convert();
     }
     Sync();
-    const MixSound sound{record->serial, record->frames.data(),
-                         static_cast<uint32_t>(record->frames.size() / 2)};
+    const MixSound sound{record->serial, record->frames.get(), FramesOf(*record)};
     if (!MixerPlay(lib.mix.now, channel, sound)) {
         return -1;
     }

@@ -355,7 +355,9 @@ mergeInto(LibraryManager.library, {
         // How far the audio thread runs past the clock the main thread reads,
         // by the time a stretch made then reaches it (lately, at most); the
         // library keeps its margin beyond this.
-        lagFrames: function() { return W.lag; }
+        lagFrames: function() { return W.lag; },
+        // Frames of the opened sounds still to be converted.
+        framesToConvert: function() { return _FsoundWebConvert(0); }
       };
       Module['tindaraAudio'] = api;
       if (typeof globalThis != 'undefined') globalThis['tindaraAudio'] = api;

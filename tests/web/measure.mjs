@@ -130,7 +130,7 @@ async function visits(browser, server, rate) {
     // The rest of the first visit: the service worker's install, and the
     // sounds where they come apart.
     await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.ready);
-    await page.waitForFunction(() => !window.tindaraSounds || window.tindaraSounds.state() !== 'loading',
+    await page.waitForFunction(() => !window.tindara || !['waiting', 'loading'].includes(window.tindara.sounds),
                                null, {timeout: 60000}).catch(() => {});
     await page.waitForTimeout(500);  // lets late requests reach the log
     const sent = server.log.slice();
@@ -141,8 +141,10 @@ async function visits(browser, server, rate) {
     for (const e of sent) if (!firstOf.has(e.name)) firstOf.set(e.name, e.bytes);
     let beforeBytes = documentBytes;
     for (const name of new Set(seen.before)) if (name !== 'index.html') beforeBytes += firstOf.get(name) || 0;
+    const own = (e) => !/^icons\/|manifest/.test(e.name);
     rows.push({first: seen.first, beforeBytes, visitBytes: sent.reduce((s, e) => s + e.bytes, 0),
-               requests: sent.map((e) => e.name), phases: seen.phases});
+               gameBytes: sent.filter(own).reduce((s, e) => s + e.bytes, 0),
+               requests: sent.map((e) => `${e.name}${e.bytes ? '' : ' (304)'}`), phases: seen.phases});
     await context.close();
   }
   return rows;
@@ -176,7 +178,8 @@ async function measure(browser, build) {
       report.push(`CPU ${rate}x: first title frame median ${median(firsts).toFixed(0)} ms ` +
                   `(min ${Math.min(...firsts).toFixed(0)}, max ${Math.max(...firsts).toFixed(0)}, ${RUNS} fresh contexts); ` +
                   `fetched by then ${kb(median(rows.map((r) => r.beforeBytes)))} KiB gz; ` +
-                  `whole first visit ${kb(median(rows.map((r) => r.visitBytes)))} KiB gz`);
+                  `whole first visit ${kb(median(rows.map((r) => r.visitBytes)))} KiB gz, ` +
+                  `${kb(median(rows.map((r) => r.gameBytes)))} KiB of it the game's own files (not the icons and manifest)`);
       const names = Object.keys(rows[0].phases).filter((n) => n !== 'tindara-first-frame');
       if (names.length > 0) {
         report.push('  phase medians: ' + names.map((n) => `${n} ${median(rows.map((r) => r.phases[n] || 0)).toFixed(0)} ms`).join(', '));

@@ -249,8 +249,10 @@ export function define(test, env) {
           continue;
         }
         if (back !== c.contexts) faults.push(`${c.name}: ${back} audio contexts made, not ${c.contexts}`);
-        // A sound played now is heard: the tap that selects a card.
+        // A sound played now is heard: the tap that selects a card, once the
+        // sounds are converted.
         await startGame(page);
+        await waitFor('the sounds to be converted', () => page.evaluate(() => window.tindaraAudio.framesToConvert() === 0));
         const before = await page.evaluate(() => window.tindaraAudio.soundedFrames());
         await click(page, ...cellMiddle(2, 3));
         const heard = await waitFor('a sound after it', () => page.evaluate((b) =>

@@ -13,6 +13,7 @@ import {playReplay} from './replays.mjs';
 import * as records from './records.mjs';
 import * as updates from './updates.mjs';
 import * as phone from './phone.mjs';
+import * as light from './light.mjs';
 
 const webBuild = path.resolve(process.argv[2] || path.join(root, 'build-web'));
 const filter = process.argv[3] ? new RegExp(process.argv[3]) : null;
@@ -195,6 +196,7 @@ test('touch_taps_and_drag_swap_on_a_phone', async () => {
     await waitFor('New by touch', async () => ((await field(page, 'flags')) & PF_TITLE) === 0);
     await page.evaluate(() => window.tindara.idle());
     await waitFor('input to unlock', async () => (await field(page, 'inputLocked')) === 0);
+    await waitFor('the sounds to be converted', () => page.evaluate(() => window.tindaraAudio.framesToConvert() === 0));
     // Two taps on neighbours swap them (the swap may turn back; it starts).
     let swaps = await page.evaluate(() => window.tindara.stats.swaps);
     await tap(...cellMiddle(2, 2));
@@ -332,6 +334,7 @@ test('starts_offline_through_the_service_worker', async () => {
 records.define(test, env);
 updates.define(test, env);
 phone.define(test, env);
+light.define(test, env);
 
 // --- run ------------------------------------------------------------------------------
 let passed = 0;

@@ -102,45 +102,72 @@ export function define(test, env) {
           throw new Error(`${scope} does not start offline any more (caches: ${names.join(', ')})`);
         });
       }
+      // A new build of one copy, taken: it drops its own old cache only.
+      await context.setOffline(false);
+      deployBuild(main, '9.9.3');
+      await pages[0].evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      await waitFor('the update to be told', () => newVersionNotice(pages[0]));
+      await Promise.all([pages[0].waitForEvent('load'), pages[0].getByRole('button', {name: 'Reload'}).click()]);
+      await waitStarted(pages[0]);
+      check(await pageVersion(pages[0]) === '9.9.3', `the copy took ${await pageVersion(pages[0])}`);
+      const after = await waitFor('the old cache of the copy to go', async () => {
+        const now = await cacheNames(pages[0]);
+        return now.length === names.length ? now : null;
+      });
+      const scoped = (list, scope) => list.filter((n) => n.includes(server.url + scope + ' '));
+      check(scoped(after, 'games/tindara-beta/').join() === scoped(names, 'games/tindara-beta/').join(),
+            `the other copy's cache changed: before ${names.join(', ')}, after ${after.join(', ')}`);
+      check(scoped(after, 'games/tindara/').length === 1 &&
+            !names.includes(scoped(after, 'games/tindara/')[0]), `the copy's caches after its update: ${after.join(', ')}`);
     } finally {
       await context.close();
       server.stop();
     }
   });
 
-  test('a_new_version_is_told_between_games_and_taken_at_the_next_new', async () => {
-    const top = env.scratch('notice');
-    const folder = path.join(top, 'game');
-    copySite(env.build('site-probe'), folder, 30);
-    const server = await serve(top, env.port(5));
-    const context = await (await env.browser()).newContext(VIEW);
-    try {
-      const page = await openGame(context, server.url + 'game/');
-      await page.evaluate(() => navigator.serviceWorker.ready);
-      const first = await pageVersion(page);
-      await startGame(page);
-      const before = await cacheNames(page);
-      deployBuild(folder, '9.9.4');
-      await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-      await waitFor('the new build to be installed', async () => (await cacheNames(page)).some((n) => !before.includes(n)) &&
-        page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.installing === null)));
-      // During play: nothing said, nothing swapped.
-      await page.evaluate(() => window.tindara.idle());
-      check(!(await newVersionNotice(page)), 'the new version was announced during a game');
-      check(((await field(page, 'flags')) & PF_TITLE) === 0 && await pageVersion(page) === first,
-            'the running game did not go on in its own version');
-      // Between games it is said, and New takes it.
-      await endGameWith(page, 10);
-      await waitFor('"A new version is ready" after the game', () => newVersionNotice(page));
-      check(await pageVersion(page) === first, 'the version changed before New');
-      await click(page, ...CMD.new);
-      await waitFor('the new version to load', async () => (await pageVersion(page).catch(() => null)) === '9.9.4');
-      await waitStarted(page);
-      await waitFor('the new version to start the game New asked for', async () =>
-        ((await field(page, 'flags')) & PF_TITLE) === 0);
-    } finally {
-      await context.close();
-      server.stop();
+  test('a_new_version_is_told_between_games_and_taken_at_the_next_new_or_reload', async () => {
+    // Taken by New (the new version starts the game), or by a reload.
+    for (const [i, takeBy] of ['new', 'reload'].entries()) {
+      const top = env.scratch('notice-' + takeBy);
+      const folder = path.join(top, 'game');
+      copySite(env.build('site-probe'), folder, 30);
+      const server = await serve(top, env.port(5 + i));
+      const context = await (await env.browser()).newContext(VIEW);
+      try {
+        const page = await openGame(context, server.url + 'game/');
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        const first = await pageVersion(page);
+        await startGame(page);
+        const before = await cacheNames(page);
+        deployBuild(folder, '9.9.4');
+        await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+        await waitFor('the new build to be installed', async () => (await cacheNames(page)).some((n) => !before.includes(n)) &&
+          page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.installing === null)));
+        // During play: nothing said, nothing swapped.
+        await page.evaluate(() => window.tindara.idle());
+        check(!(await newVersionNotice(page)), 'the new version was announced during a game');
+        check(((await field(page, 'flags')) & PF_TITLE) === 0 && await pageVersion(page) === first,
+              'the running game did not go on in its own version');
+        // Between games it is said.
+        await endGameWith(page, 10);
+        await waitFor('"A new version is ready" after the game', () => newVersionNotice(page));
+        check(await pageVersion(page) === first, 'the version changed before New');
+        if (takeBy === 'new') {
+          await click(page, ...CMD.new);
+        } else {
+          // The page reloads once more itself, to take the new version.
+          await page.reload({waitUntil: 'commit'});
+        }
+        await waitFor(`the new version to load after ${takeBy}`, async () =>
+          (await pageVersion(page).catch(() => null)) === '9.9.4');
+        await waitStarted(page);
+        const playing = ((await field(page, 'flags')) & PF_TITLE) === 0;
+        check(playing === (takeBy === 'new'), takeBy === 'new' ? 'the new version did not start the game New asked for'
+                                                               : 'a reload started a game');
+      } finally {
+        await context.close();
+        server.stop();
+      }
     }
   });
 

@@ -1,12 +1,13 @@
-// The picture and the page's layout. The canvas is the 240 x 294 screen,
+// The picture and the page's layout. The canvas is the 240 x 294 screen at
+// the largest whole number of device pixels a game pixel the window allows,
 // laid out with a transform so that it lands on whole device pixels at any
 // device pixel ratio (left/top/width in CSS pixels are rounded to 1/64 and
-// miss them at ratios such as 2.75); the page's own controls take a strip
-// beside it, never its picture.
+// miss them at ratios such as 2.75). The page's own controls go in the room
+// it leaves, never over its picture.
 const WIDTH = 240;
 const HEIGHT = 294;  // the game area of 268 rows and the soft-key bar
 const KEYS_ROWS = 26;
-// Room for the page's controls beside the picture, in CSS pixels.
+// The room the page's controls need beside the picture, in CSS pixels.
 const CONTROLS = 48;
 // The soft keys are usable by touch from 36 CSS px tall (about 9.5 mm);
 // below that a touch screen gets at least 1.5 CSS px a game pixel where the
@@ -40,24 +41,14 @@ function startScreen(page) {
 
   const touch = () => window.matchMedia('(pointer: coarse)').matches;
 
-  // The largest picture for a window of w x h CSS px at `ratio`, with the
-  // controls below it or to its right: its scale in CSS px a game pixel and
-  // where the controls go.
+  // The scale of the largest picture for a window of w x h CSS px at
+  // `ratio`, in CSS px a game pixel.
   function fit(w, h, ratio, onTouch) {
-    const sides = [{side: 'below', w, h: h - CONTROLS}, {side: 'right', w: w - CONTROLS, h}];
-    let whole = null;
-    let any = null;
-    for (const s of sides) {
-      const device = Math.floor(Math.min(s.w * ratio / WIDTH, s.h * ratio / HEIGHT));
-      const free = Math.min(s.w / WIDTH, s.h / HEIGHT);
-      const prefer = (a, b) => a === null || b.scale > a.scale + 1e-9 ||
-                               (Math.abs(b.scale - a.scale) < 1e-9 && (b.side === 'below') === (h >= w));
-      if (device >= 1 && prefer(whole, {scale: device / ratio, side: s.side})) whole = {...s, scale: device / ratio};
-      if (prefer(any, {scale: free, side: s.side})) any = {...s, scale: free};
-    }
-    if (whole === null) return any;  // below one device pixel: it fits as it can
-    if (onTouch && whole.scale * KEYS_ROWS < USABLE_KEYS && any.scale >= TOUCH_SCALE) return any;
-    return whole;
+    const device = Math.floor(Math.min(w * ratio / WIDTH, h * ratio / HEIGHT));
+    const free = Math.min(w / WIDTH, h / HEIGHT);
+    if (device < 1) return free;  // below one device pixel: it fits as it can
+    const whole = device / ratio;
+    return onTouch && whole * KEYS_ROWS < USABLE_KEYS && free >= TOUCH_SCALE ? free : whole;
   }
 
   function layout() {
@@ -65,24 +56,30 @@ function startScreen(page) {
     const w = window.innerWidth;
     const h = window.innerHeight;
     const onTouch = touch();
-    const best = fit(w, h, ratio, onTouch);
-    const k = best.scale;
+    const k = fit(w, h, ratio, onTouch);
+    const pw = WIDTH * k;
+    const ph = HEIGHT * k;
+    // The controls go where the picture leaves room, below it on an upright
+    // window; where it leaves none, they are there for the keyboard and a
+    // screen reader only.
+    const roomBelow = h - ph >= CONTROLS;
+    const roomRight = w - pw >= CONTROLS;
+    const side = roomBelow && (h >= w || !roomRight) ? 'below' : roomRight ? 'right' : 'none';
+    const areaW = side === 'right' ? w - CONTROLS : w;
+    const areaH = side === 'below' ? h - CONTROLS : h;
     // Centred in its part of the window, on whole device pixels.
-    const left = Math.floor((best.w - WIDTH * k) / 2 * ratio) / ratio;
-    const top = Math.floor((best.h - HEIGHT * k) / 2 * ratio) / ratio;
-    Object.assign(canvas.style, {transform: `translate(${left}px, ${top}px) scale(${k})`});
-    const right = left + WIDTH * k;
-    const bottom = top + HEIGHT * k;
-    const region = best.side === 'below'
-      ? {left, top: bottom, width: WIDTH * k, height: h - bottom, direction: 'row'}
-      : {left: right, top, width: w - right, height: HEIGHT * k, direction: 'column'};
+    const left = Math.floor((areaW - pw) / 2 * ratio) / ratio;
+    const top = Math.floor((areaH - ph) / 2 * ratio) / ratio;
+    canvas.style.transform = `translate(${left}px, ${top}px) scale(${k})`;
+    const region = side === 'right'
+      ? {left: left + pw, top, width: w - left - pw, height: ph, direction: 'column'}
+      : {left, top: top + ph, width: pw, height: Math.max(0, h - top - ph), direction: 'row'};
     Object.assign(controls.style, {left: region.left + 'px', top: region.top + 'px', width: region.width + 'px',
                                    height: region.height + 'px', flexDirection: region.direction});
-    controls.dataset.side = best.side;
+    controls.dataset.side = side;
     // On a touch screen on its side, say when turning it gives a bigger game.
-    const upright = fit(Math.min(w, h), Math.max(w, h), ratio, onTouch);
-    turn.hidden = !(onTouch && w > h && upright.scale >= k * 1.2);
-    page.layout = {scale: k, left, top, side: best.side};
+    turn.hidden = !(onTouch && w > h && fit(h, w, ratio, onTouch) >= k * 1.2);
+    page.layout = {scale: k, left, top, side};
     page.emit('layout', page.layout);
   }
 

@@ -1,6 +1,8 @@
-// Start-up, with the parts above. What can overlap does: the database is
-// read and the wasm compiled (streaming, as it arrives) while the loader
-// script loads, and the recordings come after the first frame.
+// Start-up, with the parts above. What can overlap does: the wasm is
+// compiled as it arrives and the database opened from the page's first
+// script (index.html), while the scripts load; the game starts as soon as
+// the module is there, its first read of the best score waiting for the
+// database (host_seam.cpp); the recordings come after the first frame.
 function start() {
   const page = makePage();
   // The parts of a test page (tests/web), loaded before this script, see
@@ -26,10 +28,14 @@ function start() {
   document.getElementById('again').addEventListener('click', () => updates.again());
   page.on('status', ({now}) => { if (now.state === 'ended') ended.hidden = false; });
 
-  // The same request as the page's preload, so that it takes that response.
-  const wasm = () => fetch('tindara.wasm', {credentials: 'same-origin'});
-  const compiled = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(wasm()) : Promise.reject(new Error()))
-    .catch(() => wasm().then((r) => r.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+  // Begun by the page's first script; where streaming fails (a server that
+  // does not send application/wasm), compiled from the bytes.
+  const early = window.tindaraEarly && window.tindaraEarly.wasm;
+  const compiled = (early || Promise.reject(new Error('no streaming')))
+    .catch(() => fetch('tindara.wasm', {credentials: 'same-origin'}).then((r) => r.arrayBuffer())
+      .then((bytes) => WebAssembly.compile(bytes)));
+  compiled.then(() => performance.mark('tindara-wasm-compiled'), () => {});
+  storage.loaded.then(() => performance.mark('tindara-storage-read'));
   // The loader (tindara.js) is the last script of the page.
   const loader = new Promise((resolve) => {
     if (typeof createTindara === 'function') resolve();
@@ -42,7 +48,7 @@ function start() {
     page.say('Tindara could not start in this browser.', true);
   };
 
-  loader.then(() => createTindara({
+  loader.then(() => performance.mark('tindara-loader-ready')).then(() => createTindara({
     tindaraShow: screen.show,
     tindaraCommand: (command) => page.takesCommand(command),
     tindaraStorage: storage,
@@ -54,9 +60,7 @@ function start() {
   })).then(async (module) => {
     page.game = module;
     performance.mark('tindara-module-ready');
-    const found = await storage.loaded;
-    storage.mount(found);
-    performance.mark('tindara-storage-ready');
+    storage.mount();
     page.emit('ready');
     if (!page.options.autostart) return;
     sounds.hold();

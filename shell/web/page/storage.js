@@ -29,9 +29,10 @@ function startStorage(page) {
   const CHECK_BASE = 0x54494E44;
   const FILE_MODE = 0o100644;
   let db = null;
+  let usable = true;   // the browser lets the page have a database
   let stored = null;   // the best score the database is known to hold
   let kept = null;     // the best this tab has put in its own entry
-  let fresh = false;   // the folder was just read from the database
+  let first = false;   // the game has read its file once
   let told = false;
   const writes = new Set();
 
@@ -66,18 +67,30 @@ function startStorage(page) {
     page.say('Your best score could not be stored in this browser.', true);
   }
 
-  function open() {
-    return new Promise((resolve, reject) => {
-      const r = indexedDB.open(DATA_DIR, 21);
-      r.onupgradeneeded = () => {
-        const store = r.result.objectStoreNames.contains(STORE) ? r.transaction.objectStore(STORE)
-                                                                : r.result.createObjectStore(STORE);
-        if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
-      };
-      r.onsuccess = () => resolve(r.result);
-      r.onerror = () => reject(r.error);
-      r.onblocked = () => reject(new Error('blocked'));
-    });
+  // Opened by the page's first script (index.html), which also makes the
+  // store where there is none, as IDBFS did. On a first visit there is no
+  // database yet: it is made once the first frame is up, or when it is first
+  // needed.
+  let opening = null;
+  function database() {
+    if (db !== null) return Promise.resolve(db);
+    if (opening === null) {
+      opening = window.tindaraEarly.open().then((opened) => {
+        db = opened;
+        db.onversionchange = () => db.close();
+        return db;
+      });
+      opening.catch(refused);
+    }
+    return opening;
+  }
+
+  function refused() {
+    usable = false;
+    db = null;
+    if (page.options.storage) {
+      page.say('This browser does not keep data for this page, so your best score will not be kept.', true);
+    }
   }
 
   // The file's entry and every tab's (and a temporary file an earlier
@@ -93,28 +106,30 @@ function startStorage(page) {
 
   // Read while the game loads (page.storage.loaded).
   async function load() {
+    if (!page.options.storage) return null;
     try {
-      if (!page.options.storage) return null;
-      if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
-      db = await open();
+      const early = window.tindaraEarly;
+      if (!early || !early.db) throw new Error('no IndexedDB');
+      const existing = await early.db;
+      if (existing === null) {
+        page.on('first-frame', () => database().catch(() => {}));
+        return null;  // nothing stored yet
+      }
+      db = existing;
       db.onversionchange = () => db.close();
-      const tx = db.transaction(STORE);
-      const found = await entries(tx.objectStore(STORE));
+      const found = await entries(db.transaction(STORE).objectStore(STORE));
       stored = found.best;
       if (found.keys.length > 1) fold().catch(() => {});
       return found;
     } catch (e) {
-      db = null;
-      if (page.options.storage) {
-        page.say('This browser does not keep data for this page, so your best score will not be kept.', true);
-      }
+      refused();
       return null;
     }
   }
 
   // The tabs' entries into the file's, in one transaction.
   async function fold(local) {
-    const tx = db.transaction(STORE, 'readwrite');
+    const tx = (await database()).transaction(STORE, 'readwrite');
     const store = tx.objectStore(STORE);
     const found = await entries(store);
     const best = higher(found.best, local === undefined ? null : local);
@@ -127,7 +142,12 @@ function startStorage(page) {
 
   // This tab's entry, at once (see above).
   function keep(score) {
-    if (db === null || score <= Math.max(stored === null ? DEFAULT_BEST : stored, kept === null ? 0 : kept)) return;
+    if (!usable || score <= Math.max(stored === null ? DEFAULT_BEST : stored, kept === null ? 0 : kept)) return;
+    if (db === null) {
+      // Only while a first visit's database is still being made.
+      database().then(() => keep(score), () => {});
+      return;
+    }
     kept = score;
     try {
       const tx = db.transaction(STORE, 'readwrite', {durability: 'strict'});
@@ -164,34 +184,37 @@ function startStorage(page) {
     // Every write of this tab done (before the page goes to another version).
     settled: () => Promise.allSettled([...writes]),
 
-    // The game's folder, after the module has loaded: its file is what the
-    // database holds; a save's fsync lands in sync().
-    mount(found) {
+    // The game's folder, as soon as the module has loaded: the file comes
+    // from the database when the game first reads it (the read may still be
+    // under way while the game starts); a save's fsync lands in sync().
+    mount() {
       const FS = page.game.FS;
       FS.mkdir(DATA_DIR);
-      if (db === null) return;
+      if (!page.options.storage) return;
       const MEMFS = FS.filesystems.MEMFS;
       FS.mount({mount: (m) => MEMFS.mount(m), syncfs: (mount, populate, callback) => {
         storage.sync().then(() => callback(null), (e) => callback(e));
       }}, {}, DATA_DIR);
-      if (found && found.best !== null) FS.writeFile(FILE, encode(found.best));
-      else if (found && found.main) FS.writeFile(FILE, new Uint8Array(found.main.buffer, found.main.byteOffset, found.main.byteLength));
-      fresh = true;
     },
 
     // For HostDataDirectory (host_seam.cpp): the game is about to read or
     // save its file.
     needsRefresh() {
-      if (db === null) return false;
-      if (fresh) {
-        fresh = false;  // the load has just read it
-        return false;
-      }
-      return true;
+      return page.options.storage && (!first || usable);
     },
     async refresh() {
+      if (!first) {
+        // The game's first read: what the load found.
+        first = true;
+        const found = await storage.loaded;
+        if (found && found.best !== null) page.game.FS.writeFile(FILE, encode(found.best));
+        else if (found && found.main) {
+          page.game.FS.writeFile(FILE, new Uint8Array(found.main.buffer, found.main.byteOffset, found.main.byteLength));
+        }
+        return;
+      }
       try {
-        const found = await entries(db.transaction(STORE).objectStore(STORE));
+        const found = await entries((await database()).transaction(STORE).objectStore(STORE));
         stored = higher(stored, found.best);
         const local = decode(readFile());
         if (found.best !== null && (local === null || found.best > local)) page.game.FS.writeFile(FILE, encode(found.best));
@@ -203,7 +226,7 @@ function startStorage(page) {
     // The save's fsync: the file to the database, the higher score kept.
     async sync() {
       const local = decode(readFile());
-      if (local === null) return;
+      if (local === null || !usable) return;  // kept in memory only, as the page said
       try {
         await fold(local);
       } catch (e) {

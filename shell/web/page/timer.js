@@ -43,5 +43,11 @@ function startTimer(page) {
     lastFrame = null;
     owed = 0;
   });
+  // The first frame after the start is due at once: it runs now, not at
+  // the next animation frame, and the period runs from here.
+  if (page.status.timerPeriod > 0 && !document.hidden) {
+    page.call('WebTick');
+    lastFrame = performance.now();
+  }
   requestAnimationFrame(onAnimationFrame);
 }

@@ -88,14 +88,17 @@ function startUpdates(page) {
       }
       if (then === 'new') page.command(CMD_NEW);
       if (!('serviceWorker' in navigator) || /[?&]nosw\b/.test(location.search)) return;
-      navigator.serviceWorker.register('sw.js').then((reg) => {
-        watch(reg);
-        // A reload with a new version waiting takes it before any game.
-        if (reg.waiting && navigator.serviceWorker.controller && then === '' && page.status.state === 'title') {
+      // A reload with a new version waiting takes it before any game.
+      navigator.serviceWorker.getRegistration().then((reg) => {
+        if (reg && reg.waiting && navigator.serviceWorker.controller && then === '' && page.status.state === 'title') {
           waiting = reg.waiting;
           take('reload');
         }
-      }, () => { /* plays online only */ });
+      }, () => {});
+      // Offline, registering fails (the worker's script is checked); the
+      // registration there is watched all the same.
+      navigator.serviceWorker.register('sw.js').catch(() => navigator.serviceWorker.getRegistration())
+        .then((reg) => reg && watch(reg), () => { /* plays online only */ });
     },
     // Exit's "Play again".
     again() {
