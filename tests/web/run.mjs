@@ -257,11 +257,19 @@ test('best_score_survives_reload_and_browser_restart', async () => {
     context = await launchPersistent(profile, {viewport: {width: 480, height: 588}});
     page = await openGame(context, probeUrl() + '?nosw');
     check(await storedScore(page) === 100, 'the score saved by Exit did not survive a browser restart');
-    // A best score in the database is the one the game starts with after a reload.
+    // A best score in the database, stored as the page's earlier versions
+    // stored it (Emscripten's IDBFS: the file's bytes as an Int8Array), is
+    // the one the game starts with after a reload.
     await page.evaluate((bytes) => new Promise((resolve, reject) => {
-      const FS = window.tindara.game.FS;
-      FS.writeFile('/tindara/tindara.dat', new Uint8Array(bytes));
-      FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
+      const open = indexedDB.open('/tindara');
+      open.onsuccess = () => {
+        const tx = open.result.transaction('FILE_DATA', 'readwrite');
+        tx.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33188, contents: new Int8Array(bytes)},
+                                        '/tindara/tindara.dat');
+        tx.oncomplete = () => { open.result.close(); resolve(); };
+        tx.onerror = () => reject(tx.error);
+      };
+      open.onerror = () => reject(open.error);
     }), scoreFileBytes(4321));
     await page.reload();
     await waitStarted(page);
