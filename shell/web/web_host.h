@@ -1,10 +1,10 @@
 // The browser host: the game in a web page, built with Emscripten.
 //
-// The page (page/tindara.js) owns the browser side: the canvas, the frame
-// timer on requestAnimationFrame, pointer and key events, storage. It calls
-// the entry points below one at a time through one queue, so nothing ever
-// re-enters the game, even while an entry is suspended (ASYNCIFY) in the
-// settle's waits or in the save's flush.
+// The page (page/, one script of parts) owns the browser side: the canvas,
+// the frame timer on requestAnimationFrame, pointer and key events, storage,
+// updates. It calls the entry points below one at a time through one queue,
+// so nothing ever re-enters the game, even while an entry is suspended
+// (ASYNCIFY) in the settle's waits or in the save's flush.
 //
 // The page shows one screen of 240 x 294 pixels, as the desktop window does:
 // the game's application area (the top 268 rows of its 240 x 320 picture) and

@@ -41,7 +41,8 @@ export function launchPersistent(userDataDir, options = {}) {
                                                         headless: true, ...options});
 }
 
-// Waits until the page's game has started and drawn its first frames.
+// Waits until the page's game has started and drawn its first frame (or,
+// for measure.mjs, a page before this one: its statistics).
 export async function waitStarted(page) {
   await page.waitForFunction(() => window.tindara && (document.documentElement.dataset.tindara === 'playing' ||
                                                       (window.tindara.stats && window.tindara.stats.entries > 2)),

@@ -83,12 +83,11 @@ function makePage() {
       page.emit('status', {before, now});
     }
   }
-  page.readStatus = readStatus;
 
   // --- messages -----------------------------------------------------------------
   const messages = document.getElementById('messages');
   page.say = (text, stays) => {
-    for (const old of messages.children) if (old.firstChild.textContent === text) old.remove();
+    for (const old of Array.from(messages.children)) if (old.firstChild.textContent === text) old.remove();
     const item = document.createElement('p');
     item.appendChild(document.createElement('span')).textContent = text;
     if (stays) {
