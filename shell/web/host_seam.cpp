@@ -68,12 +68,9 @@ WebTimerState WebTimer() { return seam.timer; }
 // the game's read then sees it; with ASYNCIFY the entry waits meanwhile.
 // (A build without ASYNCIFY, for measuring only, reads its copy as it is.)
 #ifdef TINDARA_WEB_ASYNCIFY
-EM_JS(int, PageStorageNeedsRefresh, (), {
-    return Module.tindaraStorage && Module.tindaraStorage.needsRefresh() ? 1 : 0;
-});
-EM_ASYNC_JS(void, PageStorageRefresh, (), {
-    await Module.tindaraStorage.refresh();
-});
+EM_JS(int, PageStorageNeedsRefresh, (),
+      { return Module.tindaraStorage && Module.tindaraStorage.needsRefresh() ? 1 : 0; });
+EM_ASYNC_JS(void, PageStorageRefresh, (), { await Module.tindaraStorage.refresh(); });
 #endif
 
 const char* HostDataDirectory() {

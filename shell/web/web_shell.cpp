@@ -177,9 +177,8 @@ void EndGame() {
 
 // The page may take a command over before the game sees it (New, when it
 // brings in a new version of itself first).
-EM_JS(int, PageTakesCommand, (uint32_t command), {
-    return Module.tindaraCommand && Module.tindaraCommand(command) ? 1 : 0;
-});
+EM_JS(int, PageTakesCommand, (uint32_t command),
+      { return Module.tindaraCommand && Module.tindaraCommand(command) ? 1 : 0; });
 
 void Command(uint32_t command) {
     if (shell.ended || PageTakesCommand(command) != 0) {

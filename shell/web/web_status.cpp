@@ -67,8 +67,8 @@ EMSCRIPTEN_KEEPALIVE const WebStatusRecord* WebStatus() {
     status.stage = game.stage;
     status.score = game.score;
     status.best = game.highScore;
-    status.record = state == STATE_GAME_OVER && game.score > game.highScore ? game.score
-                                                                              : game.highScore;
+    status.record =
+        state == STATE_GAME_OVER && game.score > game.highScore ? game.score : game.highScore;
     status.timeLeft = game.timeLeft;
     status.timerPeriod = timer.running ? static_cast<int32_t>(timer.periodMs) : 0;
     status.muted = SoundOutputMuted() ? 1 : 0;

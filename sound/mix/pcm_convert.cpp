@@ -119,9 +119,8 @@ float Tap(const uint8_t* samples, int64_t frame, uint32_t inFrames, uint16_t cha
     if (frame < 0 || frame >= static_cast<int64_t>(inFrames)) {
         return 0.0f;
     }
-    return static_cast<float>(
-        Sample(samples, static_cast<uint32_t>(frame) * channels + static_cast<uint32_t>(side),
-               isSigned));
+    return static_cast<float>(Sample(
+        samples, static_cast<uint32_t>(frame) * channels + static_cast<uint32_t>(side), isSigned));
 }
 
 }  // namespace

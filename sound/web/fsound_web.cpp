@@ -1,9 +1,10 @@
 // The audio library in the browser, on WebAudio. Sounds are converted to
 // 16-bit stereo at the audio context's own rate (so the browser resamples
-// nothing), and mixed by the project's mixer on the page's main thread; an AudioWorklet (or, where there is none, a
-// ScriptProcessorNode) plays the stretches handed to it. sound/web/timed_mix
-// keeps the mixer the game sees at the audio clock, so FSOUND_IsPlaying goes
-// false when a sound has been played out, not when it was mixed.
+// nothing), and mixed by the project's mixer on the page's main thread; an
+// AudioWorklet (or, where there is none, a ScriptProcessorNode) plays the
+// stretches handed to it. sound/web/timed_mix keeps the mixer the game sees
+// at the audio clock, so FSOUND_IsPlaying goes false when a sound has been
+// played out, not when it was mixed.
 //
 // The JavaScript half is fsound_web.js, carried to the host's link by this
 // target. Only opening and closing a stream allocate; playing, stopping,
@@ -93,7 +94,7 @@ struct StreamRecord {
     // a vector costs the first frame a millisecond and more).
     std::unique_ptr<int16_t[]> frames;
     uint32_t frameCount;
-    const uint8_t* samples;       // the file's samples, in the caller's memory
+    const uint8_t* samples;  // the file's samples, in the caller's memory
     WavInfo info;
     bool isSigned;
     uint32_t converted;  // frames converted so far
@@ -198,7 +199,8 @@ StreamRecord* NextToConvert() {
     StreamRecord* best = nullptr;
     int bestRank = 0;
     for (StreamRecord& record : lib.streams) {
-        if (record.serial == STREAM_NONE || record.converted >= FramesOf(record) || Playing(record)) {
+        if (record.serial == STREAM_NONE || record.converted >= FramesOf(record) ||
+            Playing(record)) {
             continue;
         }
         const int rank = record.converted > 0 ? 3 : record.wanted ? 2 : 1;
@@ -268,10 +270,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE uint32_t FsoundWebConvert(uint32_t maxFrames) {
             break;
         }
         const uint32_t count = std::min(budget, FramesOf(*record) - record->converted);
-        const uint32_t inFrames = static_cast<uint32_t>(record->info.dataSize / record->info.channels);
+        const uint32_t inFrames =
+            static_cast<uint32_t>(record->info.dataSize / record->info.channels);
         ConvertPcm8Range(record->samples, inFrames, record->info.channels, record->isSigned,
-                         record->info.rate, static_cast<uint32_t>(lib.rate), record->converted, count,
-                         record->frames.get() + static_cast<size_t>(record->converted) * 2);
+                         record->info.rate, static_cast<uint32_t>(lib.rate), record->converted,
+                         count, record->frames.get() + static_cast<size_t>(record->converted) * 2);
         record->converted += count;
         budget -= count;
     }

@@ -182,7 +182,8 @@ struct SliceCase {
 };
 
 void PrintTo(const SliceCase& c, std::ostream* os) {
-    *os << c.channels << " channels " << c.inRate << " -> " << c.outRate << " in slices of " << c.slice;
+    *os << c.channels << " channels " << c.inRate << " -> " << c.outRate << " in slices of "
+        << c.slice;
 }
 
 class ConvertRange : public testing::TestWithParam<SliceCase> {};

@@ -105,8 +105,27 @@ export function define(test, env) {
       // A new build of one copy, taken: it drops its own old cache only.
       await context.setOffline(false);
       deployBuild(main, '9.9.3');
-      await pages[0].evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-      await waitFor('the update to be told', () => newVersionNotice(pages[0]));
+      // Asked again while no new worker is under way (an install the
+      // loaded machine cut short is tried again, as the browser would).
+      let asked = 0;
+      await waitFor('the update to be told', async () => {
+        if (await newVersionNotice(pages[0])) return true;
+        if (Date.now() - asked > 2000) {
+          asked = Date.now();
+          await pages[0].evaluate(() => navigator.serviceWorker.getRegistration().then((r) =>
+            (r.installing || r.waiting ? null : r.update().catch(() => null))));
+        }
+        return false;
+      }).catch(async (e) => {
+        const state = await pages[0].evaluate(async () => {
+          const r = await navigator.serviceWorker.getRegistration();
+          const w = (x) => (x ? x.state + ' ' + x.scriptURL : null);
+          return JSON.stringify({installing: w(r.installing), waiting: w(r.waiting), active: w(r.active),
+                                 controller: w(navigator.serviceWorker.controller), status: window.tindara.status.state,
+                                 notice: document.getElementById('update').hidden, caches: await caches.keys()});
+        });
+        throw new Error(e.message + ' ' + state);
+      });
       await Promise.all([pages[0].waitForEvent('load'), pages[0].getByRole('button', {name: 'Reload'}).click()]);
       await waitStarted(pages[0]);
       check(await pageVersion(pages[0]) === '9.9.3', `the copy took ${await pageVersion(pages[0])}`);

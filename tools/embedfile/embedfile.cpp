@@ -82,11 +82,11 @@ int main(int argc, char** argv) {
         };
         if (arg == "--out" || arg == "--include" || arg == "--array" || arg == "--root" ||
             arg == "--samples-apart") {
-            std::string* into = arg == "--out" ? &out
+            std::string* into = arg == "--out"       ? &out
                                 : arg == "--include" ? &header
-                                : arg == "--array" ? &array
-                                : arg == "--root" ? &root
-                                                  : &apart;
+                                : arg == "--array"   ? &array
+                                : arg == "--root"    ? &root
+                                                     : &apart;
             if (!value(into)) {
                 return Usage(argv[0]);
             }
@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
         // headers are given, the rest is zero (and costs the program nothing).
         text += "struct Files {\n";
         for (size_t f = 0; f < files.size(); ++f) {
-            text += "    uint8_t file" + std::to_string(f) + "[" + std::to_string(sizes[f]) + "];\n";
+            text +=
+                "    uint8_t file" + std::to_string(f) + "[" + std::to_string(sizes[f]) + "];\n";
         }
         text += "};\n\n";
         text += "// The headers; the samples are written over the zeros by the host.\n";

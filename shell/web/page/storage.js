@@ -75,14 +75,22 @@ function startStorage(page) {
   function database() {
     if (db !== null) return Promise.resolve(db);
     if (opening === null) {
-      opening = window.tindaraEarly.open().then((opened) => {
-        db = opened;
-        db.onversionchange = () => db.close();
-        return db;
-      });
+      opening = window.tindaraEarly.open().then(use);
       opening.catch(refused);
     }
     return opening;
+  }
+
+  // A newer page asking for another version of the database gets it; this
+  // one opens it again when it next needs it.
+  function use(opened) {
+    db = opened;
+    db.onversionchange = () => {
+      opened.close();
+      db = null;
+      opening = null;
+    };
+    return opened;
   }
 
   function refused() {
@@ -115,8 +123,7 @@ function startStorage(page) {
         page.on('first-frame', () => database().catch(() => {}));
         return null;  // nothing stored yet
       }
-      db = existing;
-      db.onversionchange = () => db.close();
+      use(existing);
       const found = await entries(db.transaction(STORE).objectStore(STORE));
       stored = found.best;
       if (found.keys.length > 1) fold().catch(() => {});
