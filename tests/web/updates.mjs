@@ -41,7 +41,12 @@ const newVersionNotice = (page) => page.evaluate(() => {
   });
 });
 
-const pageVersion = (page) => page.evaluate(() => document.querySelector('meta[name=version]').content);
+// The version the page has loaded; null while it is between two documents
+// (a page that is loading again does not answer at once).
+const pageVersion = (page) => Promise.race([
+  page.evaluate(() => document.querySelector('meta[name=version]').content),
+  new Promise((resolve) => setTimeout(() => resolve(null), 2000)),
+]);
 
 export function define(test, env) {
   test('an_update_caches_the_new_build_whole_past_the_http_cache', async () => {
@@ -80,8 +85,10 @@ export function define(test, env) {
     const top = env.scratch('scopes');
     const main = path.join(top, 'games/tindara');
     const beta = path.join(top, 'games/tindara-beta');
-    copySite(env.build('site-probe'), main);
-    copySite(env.build('site-probe'), beta);
+    // Aged: a file changed within the second the browser last fetched it
+    // would be answered 304 (Last-Modified counts whole seconds).
+    copySite(env.build('site-probe'), main, 1);
+    copySite(env.build('site-probe'), beta, 1);
     deployBuild(beta, '9.9.2');
     const server = await serve(top, env.port(4));
     const context = await (await env.browser()).newContext(VIEW);
@@ -105,18 +112,8 @@ export function define(test, env) {
       // A new build of one copy, taken: it drops its own old cache only.
       await context.setOffline(false);
       deployBuild(main, '9.9.3');
-      // Asked again while no new worker is under way (an install the
-      // loaded machine cut short is tried again, as the browser would).
-      let asked = 0;
-      await waitFor('the update to be told', async () => {
-        if (await newVersionNotice(pages[0])) return true;
-        if (Date.now() - asked > 2000) {
-          asked = Date.now();
-          await pages[0].evaluate(() => navigator.serviceWorker.getRegistration().then((r) =>
-            (r.installing || r.waiting ? null : r.update().catch(() => null))));
-        }
-        return false;
-      }).catch(async (e) => {
+      await pages[0].evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      await waitFor('the update to be told', () => newVersionNotice(pages[0])).catch(async (e) => {
         const state = await pages[0].evaluate(async () => {
           const r = await navigator.serviceWorker.getRegistration();
           const w = (x) => (x ? x.state + ' ' + x.scriptURL : null);
@@ -124,7 +121,9 @@ export function define(test, env) {
                                  controller: w(navigator.serviceWorker.controller), status: window.tindara.status.state,
                                  notice: document.getElementById('update').hidden, caches: await caches.keys()});
         });
-        throw new Error(e.message + ' ' + state);
+        const stamp = (fs.readFileSync(path.join(main, 'sw.js'), 'utf8').match(/[0-9a-f]{12}/) || [''])[0];
+        throw new Error(`${e.message} ${state} (the new build's stamp ${stamp}, the page's version ` +
+                        `${await pageVersion(pages[0])}, caches before: ${names.join(', ')})`);
       });
       await Promise.all([pages[0].waitForEvent('load'), pages[0].getByRole('button', {name: 'Reload'}).click()]);
       await waitStarted(pages[0]);
@@ -174,7 +173,6 @@ export function define(test, env) {
         if (takeBy === 'new') {
           await click(page, ...CMD.new);
         } else {
-          // The page reloads once more itself, to take the new version.
           await page.reload({waitUntil: 'commit'});
         }
         await waitFor(`the new version to load after ${takeBy}`, async () =>

@@ -1,21 +1,22 @@
 // New versions. The service worker (sw.js) keeps one whole build for
-// offline play and installs a new one beside it when one is served; it
-// waits until this page takes it, which the page does only between games:
-// it says "A new version is ready: reload" while no game runs, and takes it
-// at the next New (the new version starts the game) or reload. A running
-// game never has its files swapped under it.
+// offline play; when a new build is served it caches it whole and takes
+// over. This page goes on with the files it has loaded: it says "A new
+// version is ready: reload" while no game runs, and loads it at the next
+// New (the new version then starts the game) or reload. A running game
+// never has its files swapped under it.
 function startUpdates(page) {
   const notice = document.getElementById('update');
   const THEN = 'tindara-after-update';
   let registration = null;
-  let waiting = null;
+  let controlled = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
+  let ready = false;  // a newer worker than this page's has taken over
   let taking = false;
 
   const betweenGames = () => ['not-started', 'title', 'game-over', 'ended'].includes(page.status.state);
-  const showNotice = () => { notice.hidden = !(waiting && betweenGames()); };
+  const showNotice = () => { notice.hidden = !(ready && betweenGames()); };
 
   async function take(then) {
-    if (!waiting || taking) return;
+    if (!ready || taking) return;
     taking = true;
     try {
       sessionStorage.setItem(THEN, then);
@@ -23,37 +24,24 @@ function startUpdates(page) {
       // New is then only a reload
     }
     await page.storage.settled();
-    const changed = new Promise((resolve) => {
-      navigator.serviceWorker.addEventListener('controllerchange', resolve, {once: true});
-      setTimeout(resolve, 3000);
-    });
-    waiting.postMessage('take');
-    await changed;
     location.reload();
   }
 
-  function watch(reg) {
-    registration = reg;
-    const found = (worker) => {
-      if (!worker) return;
-      const ready = () => {
-        if (worker.state === 'installed' && navigator.serviceWorker.controller) {
-          waiting = worker;
-          showNotice();
-        }
-      };
-      worker.addEventListener('statechange', ready);
-      ready();
-    };
-    found(reg.waiting);
-    found(reg.installing);
-    reg.addEventListener('updatefound', () => found(reg.installing));
+  if (navigator.serviceWorker) {
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      // The first worker of a first visit takes the page over: no news.
+      if (controlled) {
+        ready = true;
+        showNotice();
+      }
+      controlled = true;
+    });
   }
 
   // Between games, look for a new version now and then.
   let lastCheck = performance.now();
   const check = () => {
-    if (registration && !waiting && betweenGames()) {
+    if (registration && !ready && betweenGames()) {
       lastCheck = performance.now();
       registration.update().catch(() => {});
     }
@@ -67,9 +55,9 @@ function startUpdates(page) {
     if (document.visibilityState === 'visible' && performance.now() - lastCheck > 3600000) check();
   });
 
-  // New with a new version waiting: the new version starts the game.
+  // New with a new version ready: the new version starts the game.
   page.takeCommand((command) => {
-    if (command !== CMD_NEW || !waiting) return false;
+    if (command !== CMD_NEW || !ready) return false;
     take('new');
     return true;
   });
@@ -88,22 +76,14 @@ function startUpdates(page) {
       }
       if (then === 'new') page.command(CMD_NEW);
       if (!('serviceWorker' in navigator) || /[?&]nosw\b/.test(location.search)) return;
-      // A reload with a new version waiting takes it before any game.
-      navigator.serviceWorker.getRegistration().then((reg) => {
-        if (reg && reg.waiting && navigator.serviceWorker.controller && then === '' && page.status.state === 'title') {
-          waiting = reg.waiting;
-          take('reload');
-        }
-      }, () => {});
       // Offline, registering fails (the worker's script is checked); the
-      // registration there is watched all the same.
+      // registration there is used all the same.
       navigator.serviceWorker.register('sw.js').catch(() => navigator.serviceWorker.getRegistration())
-        .then((reg) => reg && watch(reg), () => { /* plays online only */ });
+        .then((reg) => { registration = reg || null; }, () => { /* plays online only */ });
     },
     // Exit's "Play again".
     again() {
-      if (waiting) take('reload');
-      else location.reload();
+      location.reload();
     },
   };
 }
