@@ -53,6 +53,8 @@ bool GameReady() { return gameReady; }
 
 bool GameOnTitle() { return !gameReady || (game.flags & PF_TITLE) != 0; }
 
+bool GameInPlay() { return !GameOnTitle() && (game.flags & PF_TIME_UP) == 0; }
+
 bool GameSelection(int* col, int* row) {
     if (game.selCol >= BOARD_COLUMNS || game.selRow >= BOARD_ROWS) {
         return false;

@@ -55,6 +55,10 @@ void GameCommandNew();
 // is no board to play on.
 bool GameOnTitle();
 
+// True while a game is being played: off the title, and before its
+// game-over sequence (a stage clear and the about box count as play).
+bool GameInPlay();
+
 // The cell the player picked last, while it lies on the board (selected, or
 // the first cell of a running swap): true with *col and *row set.
 bool GameSelection(int* col, int* row);

@@ -5,7 +5,8 @@ if(NOT TINDARA_BUILD_HOSTS)
 endif()
 foreach(case frames_that_wrap frames_for_days png_list_that_expands png_frame_past_the_limit
              script_frame_that_wraps script_that_is_a_folder script_that_never_ends
-             script_too_large digest_to_a_full_disk record_to_a_full_disk png_to_a_full_disk)
+             script_too_large digest_to_a_full_disk record_to_a_full_disk png_to_a_full_disk
+             digest_past_the_file_size_limit)
   add_test(NAME headless_refuses_${case}
            COMMAND ${CMAKE_COMMAND} -DHEADLESS=$<TARGET_FILE:tindara-headless> ${TINDARA_TEST_EMULATOR}
                    -DCASE=${case}

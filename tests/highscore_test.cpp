@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -116,6 +117,17 @@ TEST_F(HighScore, RoundTripIncludingScoresBelowTheDefault) {
     }
 }
 
+TEST_F(HighScore, SavesThatGoThroughSayNothing) {
+    testing::internal::CaptureStderr();
+    for (uint32_t score : {100u, 200u}) {
+        game.highScore = score;
+        SaveHighScore();
+        LoadHighScore();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(StoredScore(ScorePath()), 200);
+}
+
 TEST_F(HighScore, BytesPastEightAreIgnored) {
     auto bytes = Encode(4242, SCORE_CHECK_BASE - 4242);
     bytes.push_back(0xEE);
@@ -125,16 +137,58 @@ TEST_F(HighScore, BytesPastEightAreIgnored) {
     EXPECT_EQ(game.highScore, 4242u);
 }
 
+// What `body` writes on stderr, read through a pipe (a pipe has no file
+// size limit, unlike the file a captured stderr goes to).
+std::string StderrOf(const std::function<void()>& body) {
+    int ends[2];
+    if (pipe(ends) != 0) {
+        return "(no pipe)";
+    }
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    const int saved = dup(STDERR_FILENO);
+    dup2(ends[1], STDERR_FILENO);
+    body();
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    close(ends[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n = read(ends[0], buffer, sizeof buffer); n > 0;
+         n = read(ends[0], buffer, sizeof buffer)) {
+        said.append(buffer, static_cast<size_t>(n));
+    }
+    close(ends[0]);
+    return said;
+}
+
 TEST_F(HighScore, FailedSaveLeavesTheOldFileWhole) {
-    game.highScore = 900;
-    SaveHighScore();
-    const auto good = ReadBytes(ScorePath());
-    // Something in the way of the new file: the save cannot even start.
-    std::filesystem::create_directory(ScorePath() + ".tmp");
-    game.highScore = 901;
-    SaveHighScore();
-    EXPECT_EQ(ReadBytes(ScorePath()), good);
-    std::filesystem::remove(ScorePath() + ".tmp");
+    // The new file cannot be written whole: past the file size limit (with
+    // SIGXFSZ ignored, as the programs do) a write fails with EFBIG, as on a
+    // full disk; with a limit of 4 bytes, half way through. Said once.
+    for (const rlim_t size : {rlim_t{0}, rlim_t{4}}) {
+        SCOPED_TRACE(size);
+        game.highScore = 900;
+        SaveHighScore();
+        const auto good = ReadBytes(ScorePath());
+        LoadHighScore();
+        rlimit limit{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        const std::string said = StderrOf([&limit, size] {
+            const rlimit small{size, limit.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &small);
+            for (uint32_t score : {901u, 902u}) {
+                game.highScore = score;
+                SaveHighScore();
+            }
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(ReadBytes(ScorePath()), good);
+        EXPECT_FALSE(std::filesystem::exists(TemporaryPath()));
+        EXPECT_NE(said.find("the file size limit"), std::string::npos) << said;
+        EXPECT_EQ(said.find("tindara:"), said.rfind("tindara:")) << said;
+    }
 }
 
 TEST_F(HighScore, SaveInterruptedBeforeTheRenameKeepsTheOldScore) {
@@ -186,6 +240,57 @@ TEST_F(HighScore, ReadOnlyFolderRewritesAWritableFileInPlaceAndKeepsAReadOnlyOne
         EXPECT_FALSE(std::filesystem::exists(TemporaryPath()));
         chmod(ScorePath().c_str(), 0644);
     }
+}
+
+TEST_F(HighScore, ReadOnlyFolderRewritesInPlaceOnlyAScoreFile) {
+    // In a folder that takes no new file, only a file that holds a score (or
+    // nothing yet) is written over: never one that the load rejected, such as
+    // a notes file hard-linked under the name.
+    const std::string notes = std::string(FakeHostDataDirectory()) + "/notes.txt";
+    const std::vector<uint8_t> text = {'k', 'e', 'e', 'p', ' ', 'm', 'e', ':',
+                                       ' ', 'n', 'o', 't', 'e', 's', '\n'};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> held;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"notes", text, false},
+        {"seven bytes", {1, 2, 3, 4, 5, 6, 7}, false},
+        {"wrong check word", Encode(700, 0), false},
+        {"empty", {}, true},
+        {"a score", Encode(700, SCORE_CHECK_BASE - 700), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(ScorePath());
+        std::filesystem::remove(notes);
+        WriteBytes(notes, c.held);
+        ASSERT_EQ(link(notes.c_str(), ScorePath().c_str()), 0);
+        ASSERT_EQ(chown(notes.c_str(), OtherUser(), static_cast<gid_t>(-1)), 0);
+        chmod(notes.c_str(), 0644);
+        chmod(FakeHostDataDirectory(), 0555);
+        testing::internal::CaptureStderr();
+        const int code = InChild([] {
+            if (!BecomeOtherUser()) {
+                return 9;
+            }
+            LoadHighScore();
+            game.highScore = 800;
+            SaveHighScore();
+            return 0;
+        });
+        const std::string said = testing::internal::GetCapturedStderr();
+        chmod(FakeHostDataDirectory(), 0700);
+        ASSERT_EQ(code, 0);
+        if (c.rewritten) {
+            EXPECT_EQ(StoredScore(notes), 800);
+        } else {
+            EXPECT_EQ(ReadBytes(notes), c.held);
+            EXPECT_NE(said.find("tindara.dat"), std::string::npos) << "the lost save was not said";
+        }
+    }
+    std::filesystem::remove(notes);
 }
 
 TEST_F(HighScore, LinkPlantedAtTheTemporaryNameIsNeverWrittenThrough) {
@@ -248,10 +353,20 @@ TEST_F(HighScore, FifoUnderEitherNameIsNeverWaitedOn) {
     EXPECT_EQ(StoredScore(ScorePath()), 610);
 }
 
-TEST_F(HighScore, FileThatCannotBeReadIsNotReplacedByTheDefault) {
-    // Stored 5000, but this run cannot read it: it shows 100, and only a game
-    // that beats the 100 on screen replaces the file.
-    for (const uint32_t reached : {100u, 150u}) {
+// How many times `part` occurs in `text`.
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(HighScore, FileThatCannotBeReadIsNeverReplaced) {
+    // Stored 5000, but this run cannot read it: it shows 100, and not even a
+    // game that beats the 100 on screen replaces the file. Said at the start
+    // and at each save, with where the file is.
+    for (const uint32_t reached : {100u, 150u, 6000u}) {
         SCOPED_TRACE(reached);
         WriteBytes(ScorePath(), Encode(5000, SCORE_CHECK_BASE - 5000));
         chmod(ScorePath().c_str(), 0600);
@@ -270,14 +385,16 @@ TEST_F(HighScore, FileThatCannotBeReadIsNotReplacedByTheDefault) {
             }
             game.highScore = reached;
             SaveHighScore();
+            SaveHighScore();
             return 0;
         });
         const std::string said = testing::internal::GetCapturedStderr();
         chmod(FakeHostDataDirectory(), 0700);
         chmod(ScorePath().c_str(), 0600);
         ASSERT_EQ(code, 0);
-        EXPECT_EQ(StoredScore(ScorePath()), reached > DEFAULT_HIGH_SCORE ? int64_t{reached} : 5000);
-        EXPECT_NE(said.find("cannot read"), std::string::npos) << said;
+        EXPECT_EQ(StoredScore(ScorePath()), 5000);
+        EXPECT_EQ(Occurrences(said, "cannot read " + ScorePath()), 3u) << said;
+        EXPECT_FALSE(std::filesystem::exists(TemporaryPath()));
         std::filesystem::remove(ScorePath());
     }
 }
@@ -305,6 +422,34 @@ TEST_F(HighScore, FileThatCouldNotBeOpenedAtStartKeepsItsScore) {
     EXPECT_EQ(game.highScore, 5000u);
 }
 
+TEST_F(HighScore, OutOfDescriptorsEachLoadAndSaveSaysSoAndTheFileIsKept) {
+    WriteBytes(ScorePath(), Encode(5000, SCORE_CHECK_BASE - 5000));
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit tight{64, limit.rlim_max};
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    std::vector<int> held;
+    for (int fd = open("/dev/null", O_RDONLY); fd >= 0; fd = open("/dev/null", O_RDONLY)) {
+        held.push_back(fd);
+    }
+    LoadHighScore();
+    game.highScore = 6000;
+    SaveHighScore();
+    SaveHighScore();
+    for (int fd : held) {
+        close(fd);
+    }
+    setrlimit(RLIMIT_NOFILE, &limit);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(StoredScore(ScorePath()), 5000);
+    EXPECT_EQ(Occurrences(said, "tindara: out of file descriptors"), 3u) << said;
+    EXPECT_NE(said.find("nothing is saved in " + std::string(FakeHostDataDirectory()) +
+                        ", and the best score 6000 is not kept"),
+              std::string::npos)
+        << said;
+}
+
 TEST_F(HighScore, SaveKeepsAHigherScoreThatAnotherCopyStored) {
     // This copy loaded 300; another stored 900 since. Lower or equal scores of
     // this copy leave the 900; a higher one replaces it.
@@ -319,7 +464,20 @@ TEST_F(HighScore, SaveKeepsAHigherScoreThatAnotherCopyStored) {
     }
 }
 
-TEST_F(HighScore, StaleTemporaryFileIsReplacedAndAFolderInTheWayIsToldOnce) {
+// The files of the data folder, other than `except`.
+std::vector<std::string> FilesOfTheFolder(const std::string& except) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(FakeHostDataDirectory())) {
+        const std::string name = entry.path().filename().string();
+        if (name != except) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(HighScore, StaleTemporaryFileIsReplacedAndAFolderInTheWayIsPassedBy) {
     // A read-only leftover goes, and the save goes through.
     WriteBytes(TemporaryPath(), {1, 2, 3});
     chmod(TemporaryPath().c_str(), 0444);
@@ -333,19 +491,24 @@ TEST_F(HighScore, StaleTemporaryFileIsReplacedAndAFolderInTheWayIsToldOnce) {
     EXPECT_EQ(StoredScore(ScorePath()), 321);
     EXPECT_FALSE(std::filesystem::exists(TemporaryPath()));
 
-    // A folder under the name cannot go: said once, however many saves.
+    // A folder under the name cannot go: each save goes through another fresh
+    // name beside it, and leaves nothing behind. Said once, however many saves.
     std::filesystem::create_directory(TemporaryPath());
+    std::filesystem::create_directory(TemporaryPath() + "/inside");
     testing::internal::CaptureStderr();
     LoadHighScore();
     for (uint32_t score : {400u, 401u, 402u}) {
         game.highScore = score;
         SaveHighScore();
+        EXPECT_EQ(StoredScore(ScorePath()), int64_t{score});
     }
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(StoredScore(ScorePath()), 321);
+    EXPECT_EQ(FilesOfTheFolder(""), (std::vector<std::string>{"tindara.dat", "tindara.dat.tmp"}));
+    EXPECT_TRUE(std::filesystem::exists(TemporaryPath() + "/inside"))
+        << "the folder in the way was touched";
     EXPECT_NE(said.find("tindara.dat.tmp is in the way"), std::string::npos) << said;
     EXPECT_EQ(said.find("in the way"), said.rfind("in the way")) << said;
-    std::filesystem::remove(TemporaryPath());
+    std::filesystem::remove_all(TemporaryPath());
 }
 
 TEST_F(HighScore, FolderWithALongPathStillKeepsTheScore) {

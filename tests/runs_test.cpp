@@ -127,7 +127,10 @@ TEST_P(ComboRowRuns, ReportsTheRunOfTheRepeatedPasses) {
 void PrintTo(const ComboCase& row, std::ostream* os) {
     std::string cards = "cards";
     for (int card : row.cards) {
-        cards += " " + ParamNumber(card);
+        // Appended in two steps: GCC 12's -O3 for ARM64 warns falsely (-Wrestrict)
+        // on " " + a temporary string.
+        cards += ' ';
+        cards += ParamNumber(card);
     }
     *os << ParamName(cards + " at " + ParamNumber(row.col));
 }

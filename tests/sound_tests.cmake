@@ -24,7 +24,7 @@ if(TARGET tindara_fsound_web)
 endif()
 
 # The disk driver takes the mixed sound at the pace of a real device, so these
-# need real time at full speed (label "realtime", left out under emulation).
+# need real time at full speed (label "realtime").
 if(TINDARA_BUILD_HOSTS)
   add_executable(tindara_sound_tests
     ${CMAKE_CURRENT_LIST_DIR}/sound/wav_fixture.cpp

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "render/screen.h"
 #include "shell/game.h"
 #include "shell/ui/client_area.h"
+#include "shell/ui/pad.h"
 #include "shell/web/page_protocol.h"
 #include "tests/source_texts.h"
 
@@ -33,7 +35,8 @@ TEST(WebPageProtocol, ThePagesConstantsAreTheHosts) {
         {"PEN_DOWN", std::to_string(PEN_DOWN)},
         {"PEN_MOVE", std::to_string(PEN_MOVE)},
         {"PEN_UP", std::to_string(PEN_UP)},
-        {"DATA_DIR", "'" + std::string(WEB_DATA_DIRECTORY) + "'"},
+        // (not "'" + a temporary string, on which GCC 12's -O3 for ARM64 warns falsely)
+        {"DATA_DIR", std::string("'").append(WEB_DATA_DIRECTORY).append("'")},
     };
     for (const auto& [name, value] : numbers) {
         EXPECT_EQ(PageConstant(name), value) << "const " << name << " in page.js";
@@ -49,6 +52,21 @@ TEST(WebPageProtocol, ThePagesKeysAreTheHosts) {
                              ", Enter: " + std::to_string(KEY_TAP) +
                              ", Escape: " + std::to_string(KEY_ESCAPE) + "}";
     EXPECT_EQ(PageConstant("KEYS"), keys);
+}
+
+// Each of the pad's bits for the standard mapping's button in its place:
+// A 0, B 1, Back 8, Start 9, the d-pad 12 to 15.
+TEST(WebPageProtocol, ThePagesPadButtonsAreTheHosts) {
+    const std::pair<int, uint32_t> buttons[] = {{0, PAD_A},     {1, PAD_B},     {8, PAD_BACK},
+                                                {9, PAD_START}, {12, PAD_UP},   {13, PAD_DOWN},
+                                                {14, PAD_LEFT}, {15, PAD_RIGHT}};
+    std::ostringstream expected;
+    expected << "[";
+    for (const auto& [index, bit] : buttons) {
+        expected << (&index != &buttons[0].first ? ", " : "") << "[" << index << ", " << bit << "]";
+    }
+    expected << "]";
+    EXPECT_EQ(PageConstant("PAD_BUTTONS"), expected.str());
 }
 
 }  // namespace

@@ -55,6 +55,11 @@ command -v npm > /dev/null 2>&1 || browser_packages+=(npm)
 # run what it builds (its converters come from the native build).
 arm64_packages=("${play_packages[@]}" g++-aarch64-linux-gnu qemu-user
                 libsdl2-dev:arm64 libpng-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64)
+# `tools/dev.sh arm64` builds everything: the benchmarks, and the sanitized
+# programs, whose runtimes qemu loads from the multiarch libraries (-L /);
+# gdb-multiarch debugs them (qemu-aarch64 -g PORT).
+arm64_full_packages=("${arm64_packages[@]}" libbenchmark-dev:arm64 libasan8:arm64 libubsan1:arm64
+                     gdb-multiarch)
 # tools/fresh_check.sh, on this machine: the trees, and an X server for them.
 fresh_check_packages=(mmdebstrap xvfb xdotool imagemagick git)
 # The measuring tools (bench/, tools/measure_*.sh), installed by deps only.
@@ -158,10 +163,10 @@ stage_browser() {
 # headless runner, and those tests and the replays under qemu (tools/dev.sh
 # arm64 builds and runs everything qemu can run).
 arm64_toolchain=$root/tools/toolchains/aarch64-linux-gnu.cmake
-# Tests that need real time at full speed (label realtime) or that qemu-user
-# cannot run (no-emulator) are left out under emulation, and so are those of
-# the Debian package (package), which the package stage runs natively.
-arm64_skip='realtime|no-emulator|package'
+# Tests that qemu-user cannot run (no-emulator: LeakSanitizer) are left out
+# under emulation, and so are those of the Debian package (package), which the
+# package stage runs natively.
+arm64_skip='no-emulator|package'
 configure_arm64() {
     host_tools
     cmake -S "$root" -B "$build-arm64" -DCMAKE_TOOLCHAIN_FILE="$arm64_toolchain" \
@@ -221,7 +226,7 @@ case "${1:-play}" in
     ls "$build-release"/deb/*.deb
     ;;
   arm64)
-    install_for arm64
+    install_for arm64_full
     configure_arm64
     cmake --build "$build-arm64" -j "$jobs"
     (cd "$build-arm64" && ctest --output-on-failure -j "$jobs" -LE "$arm64_skip")

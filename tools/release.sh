@@ -103,7 +103,7 @@ arm64=("$src"/build-arm64/deb/*.deb)
 mkdir "$work/arm64-root"
 dpkg-deb -x "${arm64[0]}" "$work/arm64-root"
 for program in tindara tindara-headless; do
-    said=$(qemu-aarch64 -L /usr/aarch64-linux-gnu "$work/arm64-root/usr/games/$program" --version)
+    said=$(qemu-aarch64 -L / "$work/arm64-root/usr/games/$program" --version)
     [ "$said" = "$program $version" ] || fail "the ARM64 $program says '$said'"
     echo "under qemu: $said"
 done

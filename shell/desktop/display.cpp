@@ -37,6 +37,13 @@ struct DisplayState {
     int refreshes;
     int raises;
     bool fullscreen;
+    int fullscreenAsks;  // F11 presses not acted on yet
+    // The window's size as the display server has it, asked for again after
+    // a change and now and then (0 x 0: not known, SDL's own is used).
+    int realWidth;
+    int realHeight;
+    uint32_t realAskedAt;
+    bool realStale;
 };
 
 DisplayState display{};
@@ -143,13 +150,70 @@ void OutputSize(int* width, int* height) {
     }
 }
 
+// The window's size as the display server has it, when SDL can tell: on X11
+// one round trip to the server. SDL's own idea of it can be wrong: with no
+// window manager to make a window full screen, SDL takes the request as done
+// and the display's size as the window's, while the window keeps its size.
+bool ServerWindowSize(int* width, int* height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info{};
+    SDL_VERSION(&info.version);
+    XWindowAttributes attributes{};
+    if (display.window != nullptr && SDL_GetWindowWMInfo(display.window, &info) == SDL_TRUE &&
+        info.subsystem == SDL_SYSWM_X11 &&
+        XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0) {
+        *width = attributes.width;
+        *height = attributes.height;
+        return true;
+    }
+#endif
+    (void)width;
+    (void)height;
+    return false;
+}
+
+// The server is asked again at most this often (besides after a change).
+constexpr uint32_t kRealSizeCheckMs = 250;
+
+void KeepRealSize() {
+    const uint32_t now = SDL_GetTicks();
+    if (!display.realStale && now - display.realAskedAt < kRealSizeCheckMs) {
+        return;
+    }
+    display.realStale = false;
+    display.realAskedAt = now;
+    if (!ServerWindowSize(&display.realWidth, &display.realHeight)) {
+        display.realWidth = 0;
+        display.realHeight = 0;
+    }
+}
+
+// The pixels the picture is laid out in: the window's real size, within what
+// SDL draws into (its window surface or renderer output, of SDL's size).
+void LayoutSize(int* width, int* height) {
+    OutputSize(width, height);
+    KeepRealSize();
+    if (display.realWidth > 0 && display.realHeight > 0) {
+        *width = std::min(*width, display.realWidth);
+        *height = std::min(*height, display.realHeight);
+    }
+}
+
 void PresentWithRenderer() {
     SDL_UpdateTexture(display.texture, nullptr, display.output.data(),
                       SCREEN_WIDTH * static_cast<int>(sizeof(uint16_t)));
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(display.renderer, &width, &height);
-    const SDL_Rect target = PictureRect(width, height);
+    LayoutSize(&width, &height);
+    SDL_Rect target = PictureRect(width, height);
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(display.renderer, &outputWidth, &outputHeight);
+    if (display.path == PRESENT_GPU) {
+        // OpenGL counts rows from the bottom of SDL's idea of the window;
+        // the window's real top is this far down from SDL's.
+        target.y += outputHeight - height;
+    }
     SDL_SetRenderDrawColor(display.renderer, 0, 0, 0, 255);
     SDL_RenderClear(display.renderer);
     SDL_RenderCopy(display.renderer, display.texture, nullptr, &target);
@@ -177,7 +241,10 @@ void PresentWithSurface() {
     if (surface == nullptr) {
         return;
     }
-    const PictureBox box = FitPicture(surface->w, surface->h);
+    int width = 0;
+    int height = 0;
+    LayoutSize(&width, &height);
+    const PictureBox box = FitPicture(std::min(width, surface->w), std::min(height, surface->h));
     // One band from the first changed row to the last: the display takes it
     // in one request, so no capture can ever see half a frame.
     RowRange band{0, WINDOW_CLIENT_HEIGHT};
@@ -417,7 +484,10 @@ void DisplayWindowToScreen(int windowX, int windowY, int* screenX, int* screenY)
     // then into the picture.
     const int64_t outX = static_cast<int64_t>(windowX) * outputWidth / windowWidth;
     const int64_t outY = static_cast<int64_t>(windowY) * outputHeight / windowHeight;
-    const SDL_Rect target = PictureRect(outputWidth, outputHeight);
+    int layoutWidth = 0;
+    int layoutHeight = 0;
+    LayoutSize(&layoutWidth, &layoutHeight);
+    const SDL_Rect target = PictureRect(layoutWidth, layoutHeight);
     *screenX = FloorDiv((outX - target.x) * SCREEN_WIDTH, target.w);
     *screenY = FloorDiv((outY - target.y) * WINDOW_CLIENT_HEIGHT, target.h);
 }
@@ -431,8 +501,54 @@ void DisplayToggleFullscreen() {
         FitWindowToDisplay();
     }
     SDL_SetWindowFullscreen(display.window, display.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    display.realStale = true;
     DisplayRefresh();
 }
+
+bool DisplayFullscreen() { return display.fullscreen; }
+
+bool DisplayPlainWindow() {
+    constexpr uint32_t kNotPlain = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                                   SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED;
+    return display.window != nullptr && !display.fullscreen &&
+           (SDL_GetWindowFlags(display.window) & kNotPlain) == 0;
+}
+
+bool DisplayWindowPlace(int* x, int* y) {
+    if (display.window == nullptr) {
+        return false;
+    }
+    SDL_GetWindowPosition(display.window, x, y);
+    return true;
+}
+
+void DisplayPlace(int x, int y) {
+    // Enough of the window to take hold of it must be on a display.
+    constexpr int kGrip = 32;
+    if (display.window == nullptr) {
+        return;
+    }
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && x + kGrip >= bounds.x &&
+            x + kGrip < bounds.x + bounds.w && y + kGrip >= bounds.y && y + kGrip < bounds.y + bounds.h) {
+            SDL_SetWindowPosition(display.window, x, y);
+            return;
+        }
+    }
+}
+
+void DisplayAskFullscreenToggle() { ++display.fullscreenAsks; }
+
+void DisplayMakeAskedToggles() {
+    const bool odd = display.fullscreenAsks % 2 != 0;
+    display.fullscreenAsks = 0;
+    if (odd) {
+        DisplayToggleFullscreen();
+    }
+}
+
+void DisplaySizeChanged() { display.realStale = true; }
 
 void DisplayRaise() {
     ++display.raises;

@@ -57,6 +57,23 @@ void DisplayWindowToScreen(int windowX, int windowY, int* screenX, int* screenY)
 void DisplayWindowSize(int* width, int* height);
 
 void DisplayToggleFullscreen();
+// True while the window is full screen.
+bool DisplayFullscreen();
+// A window of its own size and place: not full screen, maximised or minimised.
+bool DisplayPlainWindow();
+// The window's top-left corner on the desktop; false without a window.
+bool DisplayWindowPlace(int* x, int* y);
+// Moves the (hidden) window's top-left corner to (x, y) of the desktop, where
+// it was last time; a place on no display now leaves the window centred.
+void DisplayPlace(int x, int y);
+// F11 and Alt+Enter ask for a switch; the switches asked for since the last
+// time are made together, as one or none (a switch may hold the loop up: SDL
+// waits up to 100 ms for a window manager that may not be there).
+void DisplayAskFullscreenToggle();
+void DisplayMakeAskedToggles();
+// The window's size changed: the picture is laid out for its real size,
+// which is asked for again.
+void DisplaySizeChanged();
 // Restores the window if minimised and brings it to the front.
 void DisplayRaise();
 int DisplayRaiseCount();

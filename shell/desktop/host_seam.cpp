@@ -16,6 +16,7 @@
 
 #include "shell/desktop/desktop_host.h"
 #include "shell/desktop/display.h"
+#include "shell/desktop/input.h"
 #include "shell/desktop/window.h"
 
 namespace {
@@ -89,6 +90,7 @@ void HostReleasePixels(uint16_t* pixels) {
 
 void HostPresent(HostWindow window, const uint16_t* pixels) {
     ++seam.presents;
+    AnswerSecondStartsWhileBusy();
     if (!IsWindowAlive(window) || pixels == nullptr) {
         return;
     }

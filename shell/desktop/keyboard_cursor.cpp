@@ -22,22 +22,27 @@ void Show() {
 
 intptr_t CellCentre(int col, int row) { return PackPoint(CellCentreX(col), CellCentreY(row)); }
 
-bool HandleCursorKey(HostWindow window, int32_t key, bool repeat) {
+bool HandleCursorKey(HostWindow window, int32_t scancode, bool repeat) {
     CursorInput input = CursorInput::Tap;
-    switch (key) {
-        case SDLK_LEFT: input = CursorInput::Left; break;
-        case SDLK_RIGHT: input = CursorInput::Right; break;
-        case SDLK_UP: input = CursorInput::Up; break;
-        case SDLK_DOWN: input = CursorInput::Down; break;
-        case SDLK_SPACE:
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: input = CursorInput::Tap; break;
+    switch (scancode) {
+        case SDL_SCANCODE_LEFT: input = CursorInput::Left; break;
+        case SDL_SCANCODE_RIGHT: input = CursorInput::Right; break;
+        case SDL_SCANCODE_UP: input = CursorInput::Up; break;
+        case SDL_SCANCODE_DOWN: input = CursorInput::Down; break;
+        case SDL_SCANCODE_SPACE:
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER: input = CursorInput::Tap; break;
         default:
             return false;
     }
+    HandleCursorInput(window, input, repeat);
+    return true;
+}
+
+void HandleCursorInput(HostWindow window, CursorInput input, bool repeat) {
     const CursorAnswer answer = PressCursorKey(&cursor, input, repeat);
     if (answer == CursorAnswer::Nothing) {
-        return true;
+        return;
     }
     Show();
     if (answer == CursorAnswer::Tap &&
@@ -45,7 +50,6 @@ bool HandleCursorKey(HostWindow window, int32_t key, bool repeat) {
         PostMessage(window, MSG_PEN_UP, 0, CellCentre(cursor.col, cursor.row));
     }
     DisplayRefresh();
-    return true;
 }
 
 void HideKeyboardCursor() {
@@ -54,6 +58,11 @@ void HideKeyboardCursor() {
         SetOverlay(OVERLAY_CURSOR, nullptr);
         DisplayRefresh();
     }
+}
+
+void ResetKeyboardCursor() {
+    HideKeyboardCursor();
+    cursor = KEYBOARD_CURSOR_START;
 }
 
 bool KeyboardCursorShown() { return cursor.shown; }

@@ -35,7 +35,8 @@ enum MessageKind : uint32_t {
     MSG_PEN_DOWN,
     MSG_PEN_MOVE,
     MSG_PEN_UP,
-    MSG_KEY_DOWN,        // wParam: SDL key code; lParam: SDL key modifiers
+    MSG_KEY_DOWN,        // wParam: SDL scancode (the key's place); lParam: SDL key modifiers
+    MSG_PAD,             // wParam: a PadAction (shell/ui/pad.h); lParam: 1 for a repeat
     MSG_INIT_DIALOG,     // first message of a dialog
     MSG_QUIT,            // ends a message loop; wParam: the exit code
 };
@@ -86,7 +87,10 @@ HostWindow WindowAtPoint(int x, int y);
 intptr_t DefWindowProc(HostWindow window, uint32_t kind, uintptr_t wParam, intptr_t lParam);
 
 // --- messages ------------------------------------------------------------------
-// Queued for the window; the message loop delivers it later.
+// Queued for the window; the message loop delivers it later. False when the
+// queue is full; but a close (MSG_CLOSE, the IDOK and Exit commands) and the
+// release of a press it holds always find room, and a close while another
+// waits is merged into it.
 bool PostMessage(HostWindow window, uint32_t kind, uintptr_t wParam, intptr_t lParam);
 // Calls the window's procedure at once; 0 when the window is dead.
 intptr_t SendMessage(HostWindow window, uint32_t kind, uintptr_t wParam, intptr_t lParam);

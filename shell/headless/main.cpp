@@ -1,5 +1,6 @@
 // tindara-headless: the game with no window, no sound device and no real
 // time, for replays, pictures and long unattended runs.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
         std::printf("tindara-headless %s\n", TINDARA_VERSION);
         return 0;
     }
+    // Past the file size limit (ulimit -f) a write fails and is reported, as
+    // on a full disk, instead of ending the program mid-save.
+    signal(SIGXFSZ, SIG_IGN);
     RunStats stats;
     const int code = RunHeadless(options, RunHooks{}, &stats);
     if (code == 0) {

@@ -15,6 +15,17 @@ CursorAnswer PressCursorKey(KeyboardCursor* cursor, CursorInput input, bool repe
     if (GameOnTitle()) {
         return CursorAnswer::Nothing;
     }
+    if (input == CursorInput::Deselect) {
+        int col = 0;
+        int row = 0;
+        if (repeat || GameReadFacts().swapPhase != 0 || !GameSelection(&col, &row)) {
+            return CursorAnswer::Nothing;
+        }
+        cursor->col = col;
+        cursor->row = row;
+        cursor->shown = true;
+        return CursorAnswer::Tap;
+    }
     if (input == CursorInput::Tap) {
         if (repeat) {
             return CursorAnswer::Nothing;

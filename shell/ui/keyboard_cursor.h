@@ -7,7 +7,8 @@
 
 #include "shell/ui/ui_draw.h"
 
-enum class CursorInput { Left, Right, Up, Down, Tap };
+// Deselect (a pad's B) taps the game's selected card, which lets it go.
+enum class CursorInput { Left, Right, Up, Down, Tap, Deselect };
 
 struct KeyboardCursor {
     bool shown;
@@ -28,7 +29,8 @@ enum class CursorAnswer {
 // On the title there is no board to move over or tap. The first arrow only
 // shows the highlight where it was, or on the game's selection when there is
 // one; later arrows move it, stopping at the board's edges. A tap shows it
-// too; a held tap key taps once.
+// too; a held tap key taps once. Deselect, while a card is selected and no
+// swap runs, puts the highlight on that card and taps it; otherwise nothing.
 CursorAnswer PressCursorKey(KeyboardCursor* cursor, CursorInput input, bool repeat);
 
 // The centre of board cell (col, row), in the pixels of the game's picture.

@@ -15,5 +15,9 @@ enum WebKeyCode : int { KEY_LEFT = 1, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_TAP, KEY_
 // The folder of the best-score file: the page mounts its storage there.
 inline constexpr const char* WEB_DATA_DIRECTORY = "/tindara";
 
+// A pad's buttons as the page sends them to WebPad are the PadButton bits of
+// shell/ui/pad.h; PAD_BUTTONS in page.js names the standard mapping's button
+// for each.
+
 // The pen's events as the page sends them to WebPointer.
 enum PenKind : int { PEN_DOWN = 0, PEN_MOVE = 1, PEN_UP = 2 };

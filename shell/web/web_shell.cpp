@@ -11,6 +11,7 @@
 #include "shell/ui/about_box_draw.h"
 #include "shell/ui/client_area.h"
 #include "shell/ui/keyboard_cursor.h"
+#include "shell/ui/pad.h"
 #include "shell/ui/soft_key_bar_draw.h"
 #include "shell/ui/ui_draw.h"
 #include "shell/web/page_protocol.h"
@@ -49,6 +50,8 @@ struct Shell {
     bool okPressed;
     bool okInside;
     KeyboardCursor cursor;
+    PadReader pad;
+    uint32_t padStick;  // the directions the pads' sticks hold
     bool started;
     bool ended;
     int presentsShown;
@@ -274,6 +277,45 @@ void CursorKey(int key, bool repeat) {
     }
 }
 
+// What a pad's button means, as on the desktop: the keyboard cursor's moves
+// and taps, B to let go of the selected card, Start New, Back About; A or B
+// close the about box, which the bar's commands wait for.
+void DoPadEvent(const PadEvent& event) {
+    if (shell.aboutOpen) {
+        if (event.action == PadAction::Tap || event.action == PadAction::Back) {
+            CloseAbout();
+        }
+        return;
+    }
+    switch (event.action) {
+        case PadAction::Up:
+        case PadAction::Down:
+        case PadAction::Left:
+        case PadAction::Right: {
+            constexpr CursorInput kMoves[] = {CursorInput::Up, CursorInput::Down, CursorInput::Left,
+                                              CursorInput::Right};
+            PressCursorKey(&shell.cursor, kMoves[static_cast<int>(event.action)], event.repeat);
+            break;
+        }
+        case PadAction::Tap:
+            CursorKey(KEY_TAP, false);
+            break;
+        case PadAction::Back:
+            if (PressCursorKey(&shell.cursor, CursorInput::Deselect, false) == CursorAnswer::Tap) {
+                GamePenPress(static_cast<uint32_t>(CellCentreX(shell.cursor.col)),
+                             static_cast<uint32_t>(CellCentreY(shell.cursor.row)));
+                GamePenRelease();
+            }
+            break;
+        case PadAction::New:
+            Command(CMD_NEW);
+            break;
+        case PadAction::About:
+            Command(CMD_ABOUT);
+            break;
+    }
+}
+
 }  // namespace
 
 HostWindowRecord webWindow{};
@@ -292,6 +334,8 @@ EMSCRIPTEN_KEEPALIVE int WebStart() {
     WebBeginEntry();
     shell.pressed = -1;
     shell.cursor = KEYBOARD_CURSOR_START;
+    shell.pad = PAD_READER_START;
+    shell.padStick = 0;
     // The host's own texts need the game's font before the game has started.
     PrepareUiFont();
     PaintArea(nullptr);
@@ -363,6 +407,27 @@ EMSCRIPTEN_KEEPALIVE void WebKey(int key, int repeat) {
     }
     Refresh();
 }
+
+// The pads as the page read them at `now` ms: the buttons held (PadButton
+// bits, the d-pad among them) and the strongest left stick (-32768..32767
+// each way, y down).
+EMSCRIPTEN_KEEPALIVE void WebPad(int buttons, int stickX, int stickY, int now) {
+    WebBeginEntry();
+    if (shell.ended) {
+        return;
+    }
+    shell.padStick = PadStickDirections(shell.padStick, stickX, stickY);
+    PadEvent events[PAD_EVENTS_MAX];
+    const int count = ReadPad(&shell.pad, static_cast<uint32_t>(buttons) | shell.padStick,
+                              static_cast<uint32_t>(now), events);
+    for (int i = 0; i < count && !shell.ended; ++i) {
+        DoPadEvent(events[i]);
+    }
+    Refresh();
+}
+
+// 1 while a game is being played (the page keeps the screen awake then).
+EMSCRIPTEN_KEEPALIVE int WebPlaying() { return !shell.ended && GameInPlay() ? 1 : 0; }
 
 // New, About, Exit and the host's mute (any other id).
 EMSCRIPTEN_KEEPALIVE void WebCommand(int command) {

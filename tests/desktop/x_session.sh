@@ -28,7 +28,7 @@ x_session_start() {
     mkdir -p "$work/data" "$work/run"
     chmod 700 "$work/run"
     trap x_session_cleanup EXIT
-    Xvfb -displayfd 3 -screen 0 "${2:-1024x768x24}" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${2:-1024x768x24}" -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break

@@ -33,11 +33,12 @@ set(allow_sound/web sound/web sound/mix sound/fsound.h sound/fsound_output.h)
 # the bar, the keyboard cursor, the screen's layout) is shell/ui, which has
 # the hosts' rights and draws with the game's font and art. The headless
 # runner is the one host that reads the game's record (its digests, the
-# soak's checks, the autoplayer): it may include the whole core.
+# soak's checks, the autoplayer): it may include the whole core. The desktop
+# keeps its settings file with the best score's safe save (shell/safe_save.h).
 set(tindara_core_parts shell rules render play sound assets)
 set(tindara_host_view shell/game.h shell/host.h sound/fsound_output.h render/screen.h)
 set(allow_shell/ui shell/ui render assets shell/game.h)
-set(allow_shell/desktop shell/desktop shell/ui ${tindara_host_view} assets/icon.h)
+set(allow_shell/desktop shell/desktop shell/ui ${tindara_host_view} assets/icon.h shell/safe_save.h)
 set(allow_shell/headless shell/headless ${tindara_core_parts} tools/png/png_write.h)
 set(allow_shell/web shell/web shell/ui ${tindara_host_view})
 

@@ -743,4 +743,79 @@ TEST_F(FsoundDevice, ASilentOutputTriesTheDeviceAgainByItself) {
     EXPECT_TRUE(WaitFor([this] { return Audible(); }));
 }
 
+// The host's handling of SDL's events, as the desktop program does it: a
+// report of an added output device asks for the device now.
+void HandleAudioEventsAsTheHostDoes() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_AUDIODEVICEADDED && event.adevice.iscapture == 0) {
+            SoundOutputDeviceAdded();
+        }
+    }
+    SoundKeepOutput();
+}
+
+TEST_F(FsoundDevice, TheSilentDriversOwnDeviceIsNoNewDevice) {
+    // The events SDL reports devices with, as in the host.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    for (int i = 0; i < kStartTries; ++i) {
+        FSOUND_Init(44100, 48, 2);
+    }
+    ASSERT_TRUE(SoundOutputSilent());
+    // Were the device tried now, it would open: it must not be, as SDL has
+    // only reported the devices of the drivers the library started itself.
+    PlugIn();
+    const uint32_t since = SDL_GetTicks();
+    while (SDL_GetTicks() - since < 500) {
+        HandleAudioEventsAsTheHostDoes();
+        EXPECT_TRUE(SoundOutputSilent()) << "the device was tried again at once";
+        if (!SoundOutputSilent()) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    FSOUND_Close();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST_F(FsoundDevice, ADeviceLostRightAfterOpeningIsTriedAgainAtDoublingIntervals) {
+    // Every write of the disk driver fails: the device opens, and is lost at
+    // its first block.
+    setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+    ASSERT_EQ(FSOUND_Init(44100, 48, 2), 1);
+    ASSERT_FALSE(SoundOutputSilent());
+    // Each time the output comes back from silence is a reopening.
+    std::vector<uint32_t> reopenings;
+    bool wasSilent = false;
+    uint32_t firstLoss = 0;
+    const uint32_t started = SDL_GetTicks();
+    while (SDL_GetTicks() - started < 7500) {
+        SoundKeepOutput();
+        const bool silent = SoundOutputSilent();
+        if (silent && firstLoss == 0) {
+            firstLoss = SDL_GetTicks();
+        }
+        if (wasSilent && !silent) {
+            reopenings.push_back(SDL_GetTicks() - firstLoss);
+        }
+        wasSilent = silent;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_NE(firstLoss, 0u) << "the lost device was never noticed";
+    ASSERT_FALSE(reopenings.empty()) << "the device was never tried again";
+    // The first try comes after about 2 s, the next about 4 s after that.
+    EXPECT_GE(reopenings[0], 1500u);
+    EXPECT_LE(reopenings.size(), 2u) << "tried " << reopenings.size() << " times in 7.5 s";
+    if (reopenings.size() == 2) {
+        EXPECT_GE(reopenings[1] - reopenings[0], 3000u);
+    }
+    // Sounds still play and end on the silent output.
+    FSOUND_STREAM* stream = Open(Pcm8File(11025, 1, ToneSamples(551, 25.0, 100)));
+    ASSERT_EQ(FSOUND_Stream_Play(7, stream), 7);
+    EXPECT_TRUE(WaitFor([] {
+        SoundKeepOutput();
+        return FSOUND_IsPlaying(7) == 0;
+    }));
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The page side of the browser host: the canvas and its scale, the frame
-// timer, pointer and key input, the best score's storage, Exit and the
-// service worker. Every call into the game goes through one queue, one at a
+// timer, pointer, key and game pad input, the best score's storage, the mute
+// kept, the screen kept awake during play, Exit and the service worker. Every call into the game goes through one queue, one at a
 // time and in order: an entry that is suspended (the settle's waits, the
 // save's flush) finishes before the next one starts, so nothing re-enters
 // the game.
@@ -17,6 +17,11 @@
   const PEN_MOVE = 1;
   const PEN_UP = 2;
   const KEYS = {ArrowLeft: 1, ArrowRight: 2, ArrowUp: 3, ArrowDown: 4, ' ': 5, Enter: 5, Escape: 6};
+  // A pad of the standard mapping: its button index, and the bit WebPad takes
+  // for it (A, B, Back, Start, then the d-pad's up, down, left and right).
+  const PAD_BUTTONS = [[0, 1], [1, 2], [8, 4], [9, 8], [12, 16], [13, 32], [14, 64], [15, 128]];
+  // Where the page keeps the sound's mute between visits.
+  const MUTE_KEY = 'tindara.muted';
   // Frames come every 16 ms on average, whatever the display's refresh
   // rate; after a stall at most this many run back to back.
   const MAX_CATCH_UP = 3;
@@ -150,7 +155,46 @@
       ++ticks;
     }
     if (owed >= period) owed %= period;  // a stall is not made up for
+    readPads(now);
     for (let i = 0; i < ticks; ++i) call('WebTick');
+  }
+
+  // --- game pads ----------------------------------------------------------------------
+  // Browsers show a pad to the page once one of its buttons has been pressed
+  // (and only to a page in view). Every pad counts; the stick pushed furthest
+  // is the one read. The game is told while anything is held (a held
+  // direction repeats) and once more when all is let go.
+  let padsHeld = false;
+
+  function readPads(now) {
+    if (typeof navigator.getGamepads !== 'function' || replay || game._WebEnded()) return;
+    let pads = [];
+    try {
+      pads = Array.from(navigator.getGamepads() || []);
+    } catch (e) {
+      return;  // not allowed here (a frame, a policy)
+    }
+    let buttons = 0;
+    let x = 0;
+    let y = 0;
+    for (const pad of pads) {
+      if (!pad || !pad.connected || pad.mapping !== 'standard') continue;
+      for (const [index, bit] of PAD_BUTTONS) {
+        const button = pad.buttons[index];
+        if (button && (button.pressed || button.value > 0.5)) buttons |= bit;
+      }
+      const px = pad.axes[0] || 0;
+      const py = pad.axes[1] || 0;
+      if (px * px + py * py > x * x + y * y) {
+        x = px;
+        y = py;
+      }
+    }
+    const stickX = Math.max(-32768, Math.min(32767, Math.round(x * 32767)));
+    const stickY = Math.max(-32768, Math.min(32767, Math.round(y * 32767)));
+    const held = buttons !== 0 || Math.abs(stickX) >= 12000 || Math.abs(stickY) >= 12000;
+    if (held || padsHeld) call('WebPad', [buttons, stickX, stickY, Math.floor(now) | 0]);
+    padsHeld = held;
   }
 
   document.addEventListener('visibilitychange', () => {
@@ -215,9 +259,82 @@
       event.preventDefault();
       if (!event.repeat) call('WebCommand', [CMD_NEW]);
     } else if (key === 'm' || key === 'M') {
-      if (!event.repeat) call('WebCommand', [CMD_MUTE]);
+      if (!event.repeat) toggleMute();
     }
   });
+
+  // --- the sound's mute, kept between visits ---------------------------------------
+  // Every way of muting goes through here, so that what is kept is what the
+  // game plays.
+  function storedMute() {
+    try {
+      return window.localStorage.getItem(MUTE_KEY) === '1';
+    } catch (e) {
+      return false;  // storage refused: the sound starts on
+    }
+  }
+
+  function keepMute(muted) {
+    try {
+      window.localStorage.setItem(MUTE_KEY, muted ? '1' : '0');
+    } catch (e) {
+      // not kept; it still holds for this visit
+    }
+  }
+
+  async function setMuted(muted) {
+    if (replay) return;
+    if (Boolean(await call('WebMuted')) !== muted) await call('WebCommand', [CMD_MUTE]);
+    keepMute(muted);
+  }
+
+  async function toggleMute() {
+    if (replay) return;
+    await call('WebCommand', [CMD_MUTE]);
+    keepMute(Boolean(await call('WebMuted')));
+  }
+
+  // --- the screen kept awake during play --------------------------------------------
+  // While a game is played and the page is in view, the page holds a screen
+  // wake lock: not on the title, not after the game is over or the game has
+  // ended, not while hidden (the browser lets go of it then, and it is taken
+  // again when the page is back). A browser without it, or one that refuses
+  // it, plays on.
+  const wake = {sentinel: null, asking: false, playing: false};
+
+  function wantAwake() {
+    return wake.playing && !document.hidden;
+  }
+
+  async function keepAwake() {
+    const want = wantAwake();
+    if (want && wake.sentinel === null && !wake.asking && navigator.wakeLock) {
+      wake.asking = true;
+      let sentinel = null;
+      try {
+        sentinel = await navigator.wakeLock.request('screen');
+      } catch (e) {
+        sentinel = null;  // refused (battery saver, a policy): play on without it
+      }
+      wake.asking = false;
+      if (sentinel === null) return;
+      wake.sentinel = sentinel;
+      sentinel.addEventListener('release', () => {
+        if (wake.sentinel === sentinel) wake.sentinel = null;
+      });
+      keepAwake();  // the game may have ended while the browser answered
+    } else if (!want && wake.sentinel !== null) {
+      const sentinel = wake.sentinel;
+      wake.sentinel = null;
+      try {
+        await sentinel.release();
+      } catch (e) {
+        // already let go
+      }
+    }
+  }
+
+  document.addEventListener('visibilitychange', keepAwake);
 
   // --- the best score's storage ------------------------------------------------------
   function say(text) {
@@ -262,6 +379,11 @@
     if (phase !== 0 && swapPhase === 0) ++stats.swaps;
     swapPhase = phase;
     if (game._WebEnded() && ended.hidden) ended.hidden = false;
+    const playing = game._WebPlaying() === 1;
+    if (playing !== wake.playing) {
+      wake.playing = playing;
+      keepAwake();
+    }
   }
 
   document.getElementById('again').addEventListener('click', () => location.reload());
@@ -293,6 +415,7 @@
       return;
     }
     call('WebStart');
+    if (storedMute()) setMuted(true);
     requestAnimationFrame(onAnimationFrame);
     document.documentElement.dataset.started = '1';
   }, () => {
