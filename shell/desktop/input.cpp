@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 
 #include "shell/desktop/display.h"
 #include "shell/desktop/gamepad.h"
@@ -32,37 +33,17 @@ volatile sig_atomic_t hungUp = 0;
 void OnHangUp(int) { hungUp = 1; }
 
 // A look at SDL's queue is a dozen system calls on X11, and most waits end
-// with nothing on the display's connection. There a wait is a poll of the
-// connection alone. Only a look drains what Xlib has already read, and a
-// present reads (its sync's reply and whatever came before it), so a look
-// is owed a little after a present, and now and then in any case.
-constexpr uint32_t kLookAfterPresentMs = 48;
+// with nothing on the display's connection. There a wait is one poll of the
+// connection and of the socket a second start calls, and a look follows it
+// only when it is owed: when the connection woke the wait (or a signal cut it
+// short), while a gamepad is open (SDL reads the pads only when it looks),
+// and now and then in any case (SDL's own news: devices added, a quit). What
+// a poll cannot see, events already read off the connection (a present's sync
+// reads whatever came before its answer) or queued by SDL, is looked at
+// before any wait.
 constexpr uint32_t kLongestWithoutLookMs = 250;
-
-struct Looks {
-    uint32_t last;        // SDL_GetTicks of the last look
-    int refreshesAtLast;  // DisplayRefreshCount() then
-};
-
-Looks looks{};
-
-enum QuietWait { WAIT_BY_SDL, WAIT_QUIET, WAIT_WOKEN };
-
-QuietWait WaitOnConnection(uint32_t waitMs) {
-    const int fd = DisplayConnectionFd();
-    if (fd < 0) {
-        return WAIT_BY_SDL;
-    }
-    const uint32_t sinceLook = SDL_GetTicks() - looks.last;
-    const bool presented = DisplayRefreshCount() != looks.refreshesAtLast;
-    if ((presented && sinceLook >= kLookAfterPresentMs) || sinceLook >= kLongestWithoutLookMs) {
-        return WAIT_BY_SDL;
-    }
-    pollfd connection{fd, POLLIN, 0};
-    // A signal (a request to end) interrupts the poll; SDL's look turns it
-    // into its quit event.
-    return poll(&connection, 1, static_cast<int>(waitMs)) == 0 ? WAIT_QUIET : WAIT_WOKEN;
-}
+uint32_t lastLook = 0;
+bool lookedFirst = false;  // the last turn looked instead of waiting
 
 // A second start waits about a second for an answer; a deal settling runs
 // pass by pass for about as long without a turn of the loop, so its presents
@@ -70,11 +51,26 @@ QuietWait WaitOnConnection(uint32_t waitMs) {
 constexpr uint32_t kLongestWithoutRequestLookMs = 100;
 uint32_t lastRequestLook = 0;
 
-void LookForRaiseRequest() {
-    lastRequestLook = SDL_GetTicks();
+void LookForRaiseRequest(uint32_t now) {
+    lastRequestLook = now;
     if (PollRaiseRequest()) {
         DisplayRaise();
     }
+}
+
+struct ConnectionWait {
+    bool woken;    // the display's connection has something, or a signal came
+    bool knocked;  // a second start is calling
+};
+
+// Up to waitMs for the display's connection (fd) or a second start's call.
+ConnectionWait WaitOnConnection(int fd, uint32_t waitMs) {
+    std::array<pollfd, 2> files{{{fd, POLLIN, 0}, {RaiseRequestFd(), POLLIN, 0}}};
+    const nfds_t count = files[1].fd >= 0 ? 2 : 1;
+    const int ready = poll(files.data(), count, static_cast<int>(waitMs));
+    // A signal (a request to end) interrupts the poll; SDL's look turns it
+    // into its quit event.
+    return ConnectionWait{ready < 0 || files[0].revents != 0, count == 2 && files[1].revents != 0};
 }
 
 // Only the dialog (when one runs) takes input; otherwise any window does.
@@ -358,30 +354,51 @@ void PumpHostInput(uint32_t waitMs) {
         PostClose();
     }
     SDL_Event event;
-    const QuietWait wait = waitMs > 0 ? WaitOnConnection(waitMs) : WAIT_WOKEN;
-    if (wait != WAIT_QUIET) {
-        // SDL looks again before it sleeps: a wait goes straight to SDL's,
-        // and only what woke it is followed by another look.
-        const bool woken =
-            wait == WAIT_BY_SDL && SDL_WaitEventTimeout(&event, static_cast<int>(waitMs)) != 0;
-        if (woken) {
+    const int fd = DisplayConnectionFd();
+    bool look = true;
+    bool nobodyCalled = false;  // the wait heard the second starts' socket stay quiet
+    if (fd < 0) {
+        // No connection of ours to wait on: SDL's wait, which looks before
+        // it sleeps, so only what woke it is followed by another look.
+        look = waitMs == 0 || SDL_WaitEventTimeout(&event, static_cast<int>(waitMs)) != 0;
+        if (waitMs > 0 && look) {
             TranslateSdlEvent(event);
         }
-        if (wait == WAIT_WOKEN || woken) {
-            while (SDL_PollEvent(&event) != 0) {
-                TranslateSdlEvent(event);
-            }
+    } else if (waitMs > 0) {
+        // What a wait would not see is looked at first, once: whatever a
+        // look leaves said to be waiting, the turn after it waits, so that
+        // nothing left in a queue can spin the loop.
+        const bool lookFirst = !lookedFirst && DisplayEventsWaiting();
+        lookedFirst = lookFirst;
+        if (!lookFirst) {
+            const ConnectionWait wait = WaitOnConnection(fd, waitMs);
+            nobodyCalled = !wait.knocked;
+            look = wait.woken || GamepadCount() > 0 ||
+                   SDL_GetTicks() - lastLook >= kLongestWithoutLookMs;
         }
-        looks = Looks{SDL_GetTicks(), DisplayRefreshCount()};
+    }
+    const uint32_t now = SDL_GetTicks();
+    if (look) {
+        while (SDL_PollEvent(&event) != 0) {
+            TranslateSdlEvent(event);
+        }
+        lastLook = now;
         DisplayMakeAskedToggles();
     }
     PollGamepads(LoopNow());
-    LookForRaiseRequest();
+    // A call taken earlier and not read to its end has a socket of its own,
+    // which the wait did not hear.
+    if (nobodyCalled && !RaiseRequestsOpen()) {
+        lastRequestLook = now;
+    } else {
+        LookForRaiseRequest(now);
+    }
     SoundKeepOutput();
 }
 
 void AnswerSecondStartsWhileBusy() {
-    if (SDL_GetTicks() - lastRequestLook >= kLongestWithoutRequestLookMs) {
-        LookForRaiseRequest();
+    const uint32_t now = SDL_GetTicks();
+    if (now - lastRequestLook >= kLongestWithoutRequestLookMs) {
+        LookForRaiseRequest(now);
     }
 }
