@@ -20,10 +20,12 @@
 # TINDARA_PRESENT set to it, and "auto" for the program's own choice),
 # BEFORE=BINARY also measures an older build as it chooses by itself, STARTS
 # (default 5). The program runs with a fresh data folder and SDL's silent
-# "dummy" audio driver. Prints one markdown table row per way; exits 1 when a
-# goal is missed (under 40 MB resident, 0.3 % of one core in play and on the
-# title, mapped under 150 ms) by the program's own choice, 2 when it cannot be
-# started.
+# "dummy" audio driver. Prints one markdown table row per way, then the floor
+# measured the same way (with a C compiler: a minimal program waking 62.5
+# times a second, the same clearing and comparing a screen each time, and one
+# waking at the sound thread's rate); exits 1 when a goal is missed (under
+# 40 MB resident, 0.3 % of one core in play and on the title, mapped under
+# 150 ms) by the program's own choice, 2 when it cannot be started.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
