@@ -1,9 +1,10 @@
-// The safe save of a small file, as the best score is saved (shell/highscore.cpp,
-// where it lives): a fresh temporary file beside the old one, made by this
-// save alone (never through a link, nor anything else planted under that
-// name), written whole and synced, then renamed over the old file, and the
-// folder synced; a crash or kill at any moment leaves the old file or the new
-// one. Plain POSIX calls, no heap.
+// The safe save of a small file, as the best score is saved (where it lives:
+// shell/highscore_posix.cpp, shell/highscore_windows.cpp): a fresh temporary
+// file beside the old one, made by this save alone (never through a link,
+// nor anything else planted under that name), written whole and synced, then
+// renamed over the old file, and the folder synced (on Windows one
+// MoveFileExW, written through); a crash or kill at any moment leaves the old
+// file or the new one. Plain system calls, no heap.
 #pragma once
 
 #include <cstddef>

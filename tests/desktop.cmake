@@ -4,6 +4,10 @@
 if(NOT TINDARA_BUILD_HOSTS)
   return()
 endif()
+# The Windows program has tests of its own (tests/windows.cmake).
+if(WIN32)
+  return()
+endif()
 
 add_executable(tindara_desktop_tests
   desktop/about_box_draw_test.cpp

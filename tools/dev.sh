@@ -4,7 +4,7 @@
 #   tools/dev.sh play [game options]   build the game alone and start it
 #   tools/dev.sh test                  build and run every test: plain, sanitized,
 #                                      WebAssembly, the Debian package, the browser,
-#                                      ARM64 under qemu (what CI runs)
+#                                      ARM64 under qemu, Windows under wine (what CI runs)
 #   tools/dev.sh web-test              build the core's unit tests with emcc, run them under node
 #   tools/dev.sh web-build             build the browser version into build-web/site/
 #   tools/dev.sh web                   build it and serve it on http://127.0.0.1:8640/
@@ -12,6 +12,9 @@
 #                                      package (build-release/deb/tindara_*.deb)
 #   tools/dev.sh arm64                 build everything for ARM64 Linux and run all its
 #                                      tests that qemu can run (test runs the core's)
+#   tools/dev.sh windows               build everything for 64-bit Windows (SDL2 from
+#                                      Debian's sources) and run all its tests under wine
+#                                      (test runs the core's)
 #   tools/dev.sh release               every artefact of a release, checked, in dist/
 #                                      (tools/release.sh)
 #   tools/dev.sh fresh-check           the README's commands on a fresh Debian tree, then
@@ -60,6 +63,14 @@ arm64_packages=("${play_packages[@]}" g++-aarch64-linux-gnu qemu-user
 # gdb-multiarch debugs them (qemu-aarch64 -g PORT).
 arm64_full_packages=("${arm64_packages[@]}" libbenchmark-dev:arm64 libasan8:arm64 libubsan1:arm64
                      gdb-multiarch)
+# Debian's MinGW-w64 cross compiler (POSIX threads) and wine64 to run what it
+# builds; SDL2 is built from Debian's source package (dpkg-source unpacks
+# it), and python3 packs the program's icon. The converters come from the
+# native build.
+windows_packages=("${play_packages[@]}" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+                  wine64 dpkg-dev python3)
+# `tools/dev.sh windows` runs the program itself too, in Xvfb.
+windows_full_packages=("${windows_packages[@]}" xvfb xdotool imagemagick)
 # tools/fresh_check.sh, on this machine: the trees, and an X server for them.
 fresh_check_packages=(mmdebstrap xvfb xdotool imagemagick git)
 # The measuring tools (bench/, tools/measure_*.sh), installed by deps only.
@@ -67,7 +78,7 @@ measure_packages=(valgrind sox x11-utils)
 
 # The stages of `tools/dev.sh test` (CI), in order; stage NAME is the
 # function stage_NAME, and installs NAME_packages.
-test_stages=(plain sanitize wasm_tests package web_build browser arm64)
+test_stages=(plain sanitize wasm_tests package web_build browser arm64 windows)
 
 # Installs the packages of the named stages (one apt-get for all); a stage
 # without a list needs none.
@@ -179,6 +190,42 @@ stage_arm64() {
     (cd "$build-arm64" && ctest --output-on-failure -j "$jobs" -L 'core|replay' -LE "$arm64_skip")
 }
 
+# Windows, lean: a Release cross build of the core's unit tests and the
+# headless runner, and those tests and the replays under wine (tools/dev.sh
+# windows builds and runs everything). SDL2 is built once, static, into
+# build-windows/deps/ (tools/windows/build_sdl2.sh).
+windows_toolchain=$root/tools/toolchains/x86_64-w64-mingw32.cmake
+configure_windows() {
+    host_tools
+    "$root/tools/windows/build_sdl2.sh" "$build-windows/deps"
+    cmake -S "$root" -B "$build-windows" -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
+        -DTINDARA_HOST_TOOLS="$build/TindaraHostTools.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DTINDARA_BUILD_TESTS=ON -DTINDARA_BUILD_BENCH=OFF \
+        -DSDL2_DIR="$build-windows/deps/sdl2/lib/cmake/SDL2" >/dev/null
+}
+# ctest in build-windows/ with these arguments, every test in the one wine
+# prefix of the build tree. One server holds the prefix for the whole run,
+# and the prefix's own services are started once, before any test: a
+# service started by a test would keep that test's output pipe open, and
+# CTest would wait on it.
+windows_ctest() {
+    local wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver rc=0
+    [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+    [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+    export WINEPREFIX=$build-windows/wine-prefix WINEDEBUG=-all
+    mkdir -p "$WINEPREFIX"
+    "$wineserver" -p
+    "$wine" wineboot --init < /dev/null > /dev/null 2>&1 || true
+    (cd "$build-windows" && ctest --output-on-failure -j "$jobs" "$@") || rc=$?
+    "$wineserver" -k 2> /dev/null || true
+    return $rc
+}
+stage_windows() {
+    configure_windows
+    cmake --build "$build-windows" -j "$jobs" --target tindara_tests tindara-headless
+    windows_ctest -L 'core|replay'
+}
+
 # --- the commands ---------------------------------------------------------------
 
 case "${1:-play}" in
@@ -231,6 +278,12 @@ case "${1:-play}" in
     cmake --build "$build-arm64" -j "$jobs"
     (cd "$build-arm64" && ctest --output-on-failure -j "$jobs" -LE "$arm64_skip")
     ;;
+  windows)
+    install_for windows_full
+    configure_windows
+    cmake --build "$build-windows" -j "$jobs"
+    windows_ctest -LE realtime
+    ;;
   release)
     install_for "${test_stages[@]}" fresh_check
     exec "$root/tools/release.sh"
@@ -241,10 +294,10 @@ case "${1:-play}" in
     exec "$root/tools/fresh_check.sh" "$@"
     ;;
   deps)
-    install_for "${test_stages[@]}" fresh_check measure
+    install_for "${test_stages[@]}" windows_full fresh_check measure
     ;;
   *)
-    echo "usage: $0 [play [options] | test | web-test | web-build | web | package | arm64 | release | fresh-check | deps]" >&2
+    echo "usage: $0 [play [options] | test | web-test | web-build | web | package | arm64 | windows | release | fresh-check | deps]" >&2
     exit 2
     ;;
 esac

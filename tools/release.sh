@@ -13,6 +13,11 @@
 #   tindara-VERSION-web.zip       the browser build's static folder, as the
 #                                 folder tindara-VERSION-web/; unpacked, served
 #                                 over HTTP and every file fetched back
+#   tindara-VERSION-windows-x86_64.zip
+#                                 the Windows program (SDL2 linked in), the
+#                                 licences and a README.txt, as the folder
+#                                 tindara-VERSION-windows-x86_64/; unzipped,
+#                                 and the program's --version under wine
 #   SHA256SUMS                    sha256sum of the files above
 #
 # Before any of it, tools/fresh_check.sh runs the README's set-up commands on
@@ -182,6 +187,69 @@ else
     echo "SKIPPED: this tree has no 'tools/dev.sh web-build' (the browser build is not"
     echo "on this branch yet), so the release has no browser zip."
 fi
+
+step "Windows zip"
+# The program of the tarball's Windows build (its test stage built SDL2 and
+# configured it; SDL2 is linked in): one folder with tindara.exe, the
+# licences and a README.txt. The linker dates the program by
+# SOURCE_DATE_EPOCH too, and SDL2 names no folder of this machine's.
+cmake --build "$src/build-windows" -j "$jobs" --target tindara
+winzip=tindara-$version-windows-x86_64
+mkdir -p "$work/$winzip/LICENSES"
+x86_64-w64-mingw32-strip -o "$work/$winzip/tindara.exe" "$src/build-windows/shell/desktop/tindara.exe"
+cp "$src"/LICENSES/*.txt "$work/$winzip/LICENSES/"
+# Linked into the program: SDL2 (from Debian's source) and the MinGW-w64 run-time.
+cp "$src/build-windows/deps/sdl2/LICENSE.txt" "$work/$winzip/LICENSES/SDL2.txt"
+cp /usr/share/doc/mingw-w64-common/copyright "$work/$winzip/LICENSES/mingw-w64-runtime.txt"
+# Windows' own line ends, for Notepad and the like.
+sed 's/$/\r/' "$src/packaging/windows/README.txt" > "$work/$winzip/README.txt"
+for text in LICENSE NOTICE; do
+    sed 's/$/\r/' "$src/$text" > "$work/$winzip/$text.txt"
+done
+# As the browser zip: the one folder, its entries in a fixed order with the
+# commit's date and plain modes, so that the same files always give the same zip.
+python3 - "$work/$winzip" "$work/$winzip.zip" "$winzip" "$SOURCE_DATE_EPOCH" << 'EOF'
+import os, sys, time, zipfile
+tree, out, top, epoch = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+stamp = time.gmtime(max(epoch, 315532800))[:6]  # zip dates start in 1980
+def entry(name, mode):
+    info = zipfile.ZipInfo(name, stamp)
+    info.create_system = 3  # Unix, so that the modes below are read
+    info.external_attr = mode << 16
+    return info
+with zipfile.ZipFile(out, "w") as z:
+    z.writestr(entry(top + "/", 0o40755), b"")
+    for folder, dirs, files in os.walk(tree):
+        dirs.sort()
+        inside = os.path.relpath(folder, tree).replace(os.sep, "/")
+        prefix = top + "/" + ("" if inside == "." else inside + "/")
+        for name in dirs:
+            z.writestr(entry(prefix + name + "/", 0o40755), b"")
+        for name in sorted(files):
+            info = entry(prefix + name, 0o100644)
+            info.compress_type = zipfile.ZIP_DEFLATED
+            with open(os.path.join(folder, name), "rb") as f:
+                z.writestr(info, f.read(), compresslevel=9)
+EOF
+# Checked as a player gets it: unzipped, in a fresh wine prefix, --version.
+mkdir "$work/windows-check"
+python3 -m zipfile -e "$work/$winzip.zip" "$work/windows-check"
+[ "$(ls "$work/windows-check")" = "$winzip" ] || fail "the Windows zip does not hold the one folder $winzip/"
+[ -f "$work/windows-check/$winzip/tindara.exe" ] || fail "the Windows zip has no $winzip/tindara.exe"
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+wineserver=/usr/lib/wine/wineserver
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+# The prefix first, so that its services do not hold the output read below.
+export WINEPREFIX=$work/windows-prefix WINEDEBUG=-all
+"$wine" wineboot --init < /dev/null > /dev/null 2>&1 || true
+said=$("$wine" "$work/windows-check/$winzip/tindara.exe" --version | tr -d '\r')
+"$wineserver" -k 2> /dev/null || true
+unset WINEPREFIX WINEDEBUG
+[ "$said" = "tindara $version" ] || fail "the Windows program says '$said'"
+echo "under wine: $said; $(stat -c %s "$work/$winzip.zip") bytes zipped," \
+    "tindara.exe $(stat -c %s "$work/windows-check/$winzip/tindara.exe") bytes"
+mv "$work/$winzip.zip" "$staging/"
 
 step "SHA256SUMS"
 (cd "$staging" && sha256sum -- * > SHA256SUMS && sha256sum --quiet -c SHA256SUMS)

@@ -1,13 +1,13 @@
 #include "shell/desktop/display.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 
+#include "shell/desktop/display_platform.h"
 #include "shell/desktop/present.h"
 
 namespace {
@@ -48,9 +48,6 @@ struct DisplayState {
     uint32_t realAskedAt;
     uint32_t realChangedAt;  // the last change SDL told of, or the window's opening
     bool realStale;
-    // The X server's connection (a Display*) of the window connectionOf.
-    SDL_Window* connectionOf;
-    void* connection;
 };
 
 DisplayState display{};
@@ -157,28 +154,6 @@ void OutputSize(int* width, int* height) {
     }
 }
 
-// The window's size as the display server has it, when SDL can tell: on X11
-// one round trip to the server. SDL's own idea of it can be wrong: with no
-// window manager to make a window full screen, SDL takes the request as done
-// and the display's size as the window's, while the window keeps its size.
-bool ServerWindowSize(int* width, int* height) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info{};
-    SDL_VERSION(&info.version);
-    XWindowAttributes attributes{};
-    if (display.window != nullptr && SDL_GetWindowWMInfo(display.window, &info) == SDL_TRUE &&
-        info.subsystem == SDL_SYSWM_X11 &&
-        XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0) {
-        *width = attributes.width;
-        *height = attributes.height;
-        return true;
-    }
-#endif
-    (void)width;
-    (void)height;
-    return false;
-}
-
 // The server is asked right after a change, then at most this often for a
 // while: a window manager may still be resizing the window, which SDL does
 // not always report (it takes a full-screen request as done). Each ask is a
@@ -199,7 +174,7 @@ void KeepRealSize() {
     }
     display.realStale = false;
     display.realAskedAt = now;
-    if (!ServerWindowSize(&display.realWidth, &display.realHeight)) {
+    if (!ServerWindowSize(display.window, &display.realWidth, &display.realHeight)) {
         display.realWidth = 0;
         display.realHeight = 0;
     }
@@ -314,47 +289,6 @@ void PresentWithSurface(RowRange within) {
 }  // namespace
 
 PresentPath DisplayPresentPath() { return display.path; }
-
-namespace {
-
-#if defined(SDL_VIDEO_DRIVER_X11)
-// SDL's connection to the X server; nullptr on other drivers. Asked of SDL
-// once a window: the loop wants it on every turn.
-::Display* XConnection() {
-    if (display.connectionOf != display.window) {
-        display.connectionOf = display.window;
-        display.connection = nullptr;
-        SDL_SysWMinfo info{};
-        SDL_VERSION(&info.version);
-        if (display.window != nullptr && SDL_GetWindowWMInfo(display.window, &info) == SDL_TRUE &&
-            info.subsystem == SDL_SYSWM_X11) {
-            display.connection = info.info.x11.display;
-        }
-    }
-    return static_cast<::Display*>(display.connection);
-}
-#endif
-
-}  // namespace
-
-int DisplayConnectionFd() {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (::Display* connection = XConnection()) {
-        return ConnectionNumber(connection);
-    }
-#endif
-    return -1;
-}
-
-bool DisplayEventsWaiting() {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    ::Display* connection = XConnection();
-    if (connection != nullptr && XEventsQueued(connection, QueuedAlready) > 0) {
-        return true;
-    }
-#endif
-    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
-}
 
 namespace {
 

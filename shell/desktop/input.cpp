@@ -1,14 +1,12 @@
 #include "shell/desktop/input.h"
 
 #include <SDL.h>
-#include <poll.h>
-#include <signal.h>
 
 #include <algorithm>
-#include <array>
 
 #include "shell/desktop/display.h"
 #include "shell/desktop/gamepad.h"
+#include "shell/desktop/input_platform.h"
 #include "shell/desktop/keyboard_cursor.h"
 #include "shell/desktop/main_window.h"
 #include "shell/desktop/settings.h"
@@ -28,23 +26,6 @@ struct Pointer {
 
 Pointer pointer{false, 0, 0, 0};
 
-volatile sig_atomic_t hungUp = 0;
-
-void OnHangUp(int) { hungUp = 1; }
-
-// A look at SDL's queue is a dozen system calls on X11, and most waits end
-// with nothing on the display's connection. There a wait is one poll of the
-// connection and of the socket a second start calls, and a look follows it
-// only when it is owed: when the connection woke the wait (or a signal cut it
-// short), while a gamepad is open (SDL reads the pads only when it looks),
-// and now and then in any case (SDL's own news: devices added, a quit). What
-// a poll cannot see, events already read off the connection (a present's sync
-// reads whatever came before its answer) or queued by SDL, is looked at
-// before any wait.
-constexpr uint32_t kLongestWithoutLookMs = 250;
-uint32_t lastLook = 0;
-bool lookedFirst = false;  // the last turn looked instead of waiting
-
 // A second start waits about a second for an answer; a deal settling runs
 // pass by pass for about as long without a turn of the loop, so its presents
 // look for requests too, this often.
@@ -56,21 +37,6 @@ void LookForRaiseRequest(uint32_t now) {
     if (PollRaiseRequest()) {
         DisplayRaise();
     }
-}
-
-struct ConnectionWait {
-    bool woken;    // the display's connection has something, or a signal came
-    bool knocked;  // a second start is calling
-};
-
-// Up to waitMs for the display's connection (fd) or a second start's call.
-ConnectionWait WaitOnConnection(int fd, uint32_t waitMs) {
-    std::array<pollfd, 2> files{{{fd, POLLIN, 0}, {RaiseRequestFd(), POLLIN, 0}}};
-    const nfds_t count = files[1].fd >= 0 ? 2 : 1;
-    const int ready = poll(files.data(), count, static_cast<int>(waitMs));
-    // A signal (a request to end) interrupts the poll; SDL's look turns it
-    // into its quit event.
-    return ConnectionWait{ready < 0 || files[0].revents != 0, count == 2 && files[1].revents != 0};
 }
 
 // Only the dialog (when one runs) takes input; otherwise any window does.
@@ -339,56 +305,32 @@ KeyNames LayoutKeyNames() {
     return names;
 }
 
-void InstallHangUpHandler() {
-    struct sigaction action {};
-    action.sa_handler = OnHangUp;
-    // Calls under way go on (a save is not cut short); the loop sees the flag.
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGHUP, &action, nullptr);
-}
-
 void PumpHostInput(uint32_t waitMs) {
-    if (hungUp != 0) {
-        hungUp = 0;
+    if (TakeHangUp()) {
         PostClose();
     }
     SDL_Event event;
-    const int fd = DisplayConnectionFd();
-    bool look = true;
-    bool nobodyCalled = false;  // the wait heard the second starts' socket stay quiet
-    if (fd < 0) {
-        // No connection of ours to wait on: SDL's wait, which looks before
-        // it sleeps, so only what woke it is followed by another look.
-        look = waitMs == 0 || SDL_WaitEventTimeout(&event, static_cast<int>(waitMs)) != 0;
-        if (waitMs > 0 && look) {
+    const QuietWait wait = waitMs > 0 ? WaitOnConnection(waitMs) : WAIT_WOKEN;
+    if (wait != WAIT_QUIET) {
+        // SDL looks again before it sleeps: a wait goes straight to SDL's,
+        // and only what woke it is followed by another look.
+        const bool woken =
+            wait == WAIT_BY_SDL && SDL_WaitEventTimeout(&event, static_cast<int>(waitMs)) != 0;
+        if (woken) {
             TranslateSdlEvent(event);
         }
-    } else if (waitMs > 0) {
-        // What a wait would not see is looked at first, once: whatever a
-        // look leaves said to be waiting, the turn after it waits, so that
-        // nothing left in a queue can spin the loop.
-        const bool lookFirst = !lookedFirst && DisplayEventsWaiting();
-        lookedFirst = lookFirst;
-        if (!lookFirst) {
-            const ConnectionWait wait = WaitOnConnection(fd, waitMs);
-            nobodyCalled = !wait.knocked;
-            look = wait.woken || GamepadCount() > 0 ||
-                   SDL_GetTicks() - lastLook >= kLongestWithoutLookMs;
+        if (wait == WAIT_WOKEN || woken) {
+            while (SDL_PollEvent(&event) != 0) {
+                TranslateSdlEvent(event);
+            }
         }
-    }
-    const uint32_t now = SDL_GetTicks();
-    if (look) {
-        while (SDL_PollEvent(&event) != 0) {
-            TranslateSdlEvent(event);
-        }
-        lastLook = now;
+        NoteLook();
         DisplayMakeAskedToggles();
     }
     PollGamepads(LoopNow());
-    // A call taken earlier and not read to its end has a socket of its own,
-    // which the wait did not hear.
-    if (nobodyCalled && !RaiseRequestsOpen()) {
+    // A wait that heard nobody call needs no look for a second start.
+    const uint32_t now = SDL_GetTicks();
+    if (waitMs > 0 && NobodyCalled()) {
         lastRequestLook = now;
     } else {
         LookForRaiseRequest(now);

@@ -1,13 +1,11 @@
 #include "shell/desktop/input_record.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "shell/desktop/record_file.h"
 
 namespace {
 
@@ -19,34 +17,6 @@ struct Record {
 };
 
 Record record{nullptr, 0, {}, false};
-
-// Opens the record file as the best-score file is opened: never through a
-// link planted under the name, never waiting (on a FIFO), and only when it is
-// a regular file, which is then emptied. -1 with *why on failure.
-int OpenRegularFile(const char* path, std::string* why) {
-    const int fd =
-        open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        // A FIFO nobody reads (or a socket) gives ENXIO, a folder EISDIR, a link ELOOP.
-        const bool notAFile = errno == ENXIO || errno == EISDIR;
-        *why = notAFile         ? "not a regular file"
-               : errno == ELOOP ? "a symbolic link"
-                                : std::strerror(errno);
-        return -1;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        *why = "not a regular file";
-        close(fd);
-        return -1;
-    }
-    if (ftruncate(fd, 0) != 0) {
-        *why = std::strerror(errno);
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // The first failure ends the record, said once; the rest of the run is not
 // written, and the program's exit status tells of it.
@@ -76,14 +46,8 @@ void Check(int written) {
 bool OpenInputRecord(const char* path, std::string* why) {
     CloseInputRecord();
     record = Record{nullptr, 0, path, false};
-    const int fd = OpenRegularFile(path, why);
-    if (fd < 0) {
-        return false;
-    }
-    record.file = fdopen(fd, "w");
+    record.file = OpenRecordFile(path, why);
     if (record.file == nullptr) {
-        *why = std::strerror(errno);
-        close(fd);
         return false;
     }
     Check(std::fputs("# recorded by tindara: frame event x y\n", record.file));

@@ -1,9 +1,5 @@
 #include "shell/desktop/settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -11,13 +7,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "shell/desktop/settings_file.h"
 #include "shell/safe_save.h"
 
 namespace {
 
 constexpr const char* kTemporaryFile = "settings.ini.tmp";
-// A settings file is a few lines; more than this is not ours to read.
-constexpr size_t kLongestFile = 64 * 1024;
 constexpr int kLargestScale = 16;
 constexpr int kFarthestPlace = 1000000;
 
@@ -101,40 +96,6 @@ std::string ValueOf(const Settings& settings, std::string_view key) {
 }
 
 // --- the file ---------------------------------------------------------------------------
-
-enum FileRead { READ_MISSING, READ_DONE, READ_FAILED };
-
-// Never waits on, nor follows into, anything but a regular file.
-FileRead ReadFile(const std::string& path, std::string* text) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno == ENOENT ? READ_MISSING : READ_FAILED;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        errno = EINVAL;
-        return READ_FAILED;
-    }
-    std::array<char, 4096> buffer{};
-    text->clear();
-    for (;;) {
-        const ssize_t n = read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            close(fd);
-            return READ_FAILED;
-        }
-        if (n == 0 || text->size() >= kLongestFile) {
-            break;
-        }
-        text->append(buffer.data(), static_cast<size_t>(n));
-    }
-    close(fd);
-    return READ_DONE;
-}
 
 struct Run {
     bool active;
@@ -229,7 +190,7 @@ StartSettings BeginSettings(const char* folder, bool muteAsked, bool fullscreenA
     if (folder != nullptr) {
         run.folder = folder[0] == '\0' ? "." : folder;
         const std::string path = run.folder + "/" + SETTINGS_FILE;
-        const FileRead read = ReadFile(path, &run.text);
+        const SettingsFileRead read = ReadSettingsFile(path, &run.text);
         run.keep = read != READ_FAILED;
         if (read == READ_FAILED) {
             std::fprintf(stderr, "tindara: cannot read %s (%s); the settings are not kept\n",

@@ -1,9 +1,9 @@
 // tindara-headless: the game with no window, no sound device and no real
 // time, for replays, pictures and long unattended runs.
-#include <csignal>
 #include <cstdio>
 #include <string>
 
+#include "shell/headless/files.h"
 #include "shell/headless/options.h"
 #include "shell/headless/run.h"
 
@@ -22,9 +22,7 @@ int main(int argc, char** argv) {
         std::printf("tindara-headless %s\n", TINDARA_VERSION);
         return 0;
     }
-    // Past the file size limit (ulimit -f) a write fails and is reported, as
-    // on a full disk, instead of ending the program mid-save.
-    signal(SIGXFSZ, SIG_IGN);
+    IgnoreTheFileSizeSignal();
     RunStats stats;
     const int code = RunHeadless(options, RunHooks{}, &stats);
     if (code == 0) {
