@@ -26,6 +26,20 @@ extern const std::array<uint16_t, TILE_COUNT * TILE_PIXELS> tileSheet;
 extern const std::array<uint8_t, 8 * WORD_GLYPH_WIDTH * WORD_GLYPH_HEIGHT> wordGlyphs;
 extern const std::array<uint8_t, 10 * DIGIT_GLYPH_SIZE * DIGIT_GLYPH_SIZE> digitGlyphs;
 extern const std::array<uint8_t, 3 * BANNER_WIDTH * BANNER_HEIGHT> bannerGlyphs;
+// Where each row of a mask draws: its ink and shadow cells (255 and 0) all
+// lie in columns first .. end - 1, so the drawing skips the transparent
+// columns around them; a row with nothing to draw has first == end == 0.
+// Derived from the masks by the converter, one span per mask row, row-major
+// as the masks are.
+struct MaskRowSpan {
+    uint8_t first;
+    uint8_t end;
+};
+static_assert(WORD_GLYPH_WIDTH <= 255 && DIGIT_GLYPH_SIZE <= 255 && BANNER_WIDTH <= 255,
+              "a span's columns are bytes");
+extern const std::array<MaskRowSpan, 8 * WORD_GLYPH_HEIGHT> wordGlyphSpans;
+extern const std::array<MaskRowSpan, 10 * DIGIT_GLYPH_SIZE> digitGlyphSpans;
+extern const std::array<MaskRowSpan, 3 * BANNER_HEIGHT> bannerGlyphSpans;
 // Captions: 255 ink on 0.
 extern const std::array<uint8_t, STAGE_CLEAR_CAPTION_WIDTH * CAPTION_HEIGHT> stageClearCaption;
 extern const std::array<uint8_t, GAME_OVER_CAPTION_WIDTH * CAPTION_HEIGHT> gameOverCaption;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/frame_states.h"
+#include "render/mask_rows.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     }
     benchmark::AddCustomContext("build type", TINDARA_BENCH_BUILD_TYPE);
     benchmark::AddCustomContext("game-over move frames", std::to_string(FramedCells()));
+    benchmark::AddCustomContext("mask rows", maskRowKernels->name);
     benchmark::RegisterBenchmark("BM_FrameFloor", BM_FrameFloor);
     for (const FrameKindName& k : FRAME_KINDS) {
         benchmark::RegisterBenchmark(("BM_Frame/" + std::string(k.name)).c_str(), BM_Frame, k.kind);

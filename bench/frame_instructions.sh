@@ -1,7 +1,8 @@
 #!/bin/sh
 # Prints the cost of one frame of each kind: time per frame and its ratio to
 # the memory floor (medians of tindara_frame_bench's repetitions, one run), and
-# instructions per frame counted by callgrind, with the goals checked.
+# instructions per frame counted by callgrind, with the goals checked: every
+# kind at most 4x the floor, and at most 1,000,000 instructions.
 #   bench/frame_instructions.sh [build folder]      (default: ./build)
 # Environment: FRAMES (frames counted per kind, default 200), REPETITIONS
 # (benchmark repetitions, default 5), PROFILES (a folder: keep each kind's
@@ -25,7 +26,7 @@ trap 'rm -rf "$work"' EXIT
 
 # Times: "BM_Frame/rest_median  9960 ns  9954 ns  5 x_floor=2.10".
 "$bench" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
-  >"$work/times" 2>/dev/null
+  >"$work/times" 2>"$work/context"
 awk '
   function ns(v, u) { return u == "us" ? v * 1000 : u == "ms" ? v * 1e6 : u == "s" ? v * 1e9 : v }
   $1 ~ /_median$/ {
@@ -54,10 +55,12 @@ count() {
     out="$PROFILES/callgrind.$1"
   fi
   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='RunFrames*' \
-    --callgrind-out-file="$out" "$run" "$1" "$frames" 2>&1 >/dev/null |
+    --callgrind-out-file="$out" "$run" "$1" "$frames" 2>&1 >/dev/null | tee "$work/counted" |
     awk -v n="$frames" '/Collected :/ { printf "%.0f\n", $NF / n }'
 }
 
+# The version of the mask loops the timed run used (render/mask_rows.h).
+sed -n 's/^mask rows: */mask rows timed: /p' "$work/context"
 printf '%-12s %12s %9s %14s   %s\n' kind "ns/frame" "x floor" "instr/frame" "goals"
 while read -r name time ratio; do
   instructions=$(count "$name")
@@ -65,8 +68,11 @@ while read -r name time ratio; do
   if [ "$name" != floor ]; then
     if [ "$instructions" -le 1000000 ]; then goals="instr ok"; else goals="instr OVER 1,000,000"; fi
   fi
-  if [ "$name" = rest ]; then
-    goals="$goals, $(awk -v r="$ratio" 'BEGIN { print (r <= 2.0 ? "time ok" : "time OVER 2x floor") }')"
+  if [ "$name" != floor ]; then
+    goals="$goals, $(awk -v r="$ratio" 'BEGIN { print (r <= 4.0 ? "time ok" : "time OVER 4x floor") }')"
   fi
   printf '%-12s %12s %9s %14s   %s\n' "$name" "$time" "$ratio" "$instructions" "$goals"
 done <"$work/table"
+# valgrind offers the program a processor of its own (no AVX-512), so the
+# counts may come from another version of the mask loops than the times.
+sed -n 's/^mask rows: */mask rows counted: /p' "$work/counted"

@@ -14,6 +14,7 @@
 
 #include "bench/frame_states.h"
 #include "render/framebuffer.h"
+#include "render/mask_rows.h"
 #include "render/screen.h"
 #include "tools/png/png_write.h"
 
@@ -84,6 +85,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     BuildFrameStates();
+    // Under valgrind the processor is valgrind's, which may lack what the
+    // real one has: say which mask loops ran.
+    std::fprintf(stderr, "mask rows: %s\n", maskRowKernels->name);
     RunFrames(kindIndex, frames);
     // A digest of the last picture, so that the frames visibly did something.
     uint32_t digest = 2166136261u;

@@ -6,11 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench/bench_host.h"
 #include "render/draw.h"
 #include "render/font.h"
+#include "render/mask_rows.h"
 #include "render/screen.h"
 
 namespace {
@@ -91,6 +93,21 @@ void BM_DrawWordGlyph(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawWordGlyph);
 
+// The same with each version of the mask loops the processor runs
+// (render/mask_rows.h), registered in main.
+void BM_DrawWordGlyphWith(benchmark::State& state, const MaskRowKernels* kernels) {
+    uint16_t* pixels = BenchFrameBuffer().pixels;
+    const MaskRowKernels* chosen = maskRowKernels;
+    UseMaskRowKernels(kernels);
+    int index = 0;
+    for (auto _ : state) {
+        DrawWordGlyph(60, 100, index, 0xFFE0, 24, pixels);
+        index = (index + 1) & 7;
+        benchmark::ClobberMemory();
+    }
+    UseMaskRowKernels(chosen);
+}
+
 void BM_DrawTextPanelLine(benchmark::State& state) {
     uint16_t* pixels = BenchFrameBuffer().pixels;
     for (auto _ : state) {
@@ -131,6 +148,12 @@ BENCHMARK(BM_FloorMemcpyBoardBytes);
 
 int main(int argc, char** argv) {
     benchmark::AddCustomContext("tindara_build_type", TINDARA_BENCH_BUILD_TYPE);
+    BenchFrameBuffer();  // chooses the mask loops the primitives use
+    benchmark::AddCustomContext("mask rows", maskRowKernels->name);
+    for (const MaskRowKernels* kernels : UsableMaskRowKernels()) {
+        benchmark::RegisterBenchmark((std::string("BM_DrawWordGlyphWith/") + kernels->name).c_str(),
+                                     BM_DrawWordGlyphWith, kernels);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -24,7 +24,7 @@ awk '
     floor = t["BM_FloorMemcpyBoardBytes"]
     if (floor > 0) {
       printf "\nagainst the memcpy floor (%.0f ns for 98,304 bytes, median CPU time):\n", floor
-      if ("BM_BoardPlain" in t)  printf "  board plain   %8.0f ns  %5.2fx  (aim: within 2x)\n", t["BM_BoardPlain"], t["BM_BoardPlain"] / floor
-      if ("BM_BoardDimmed" in t) printf "  board dimmed  %8.0f ns  %5.2fx  (aim: within 4x)\n", t["BM_BoardDimmed"], t["BM_BoardDimmed"] / floor
+      if ("BM_BoardPlain" in t)  printf "  board plain   %8.0f ns  %5.2fx  (aim: within 1.5x: %s)\n", t["BM_BoardPlain"], t["BM_BoardPlain"] / floor, t["BM_BoardPlain"] <= 1.5 * floor ? "met" : "missed"
+      if ("BM_BoardDimmed" in t) printf "  board dimmed  %8.0f ns  %5.2fx  (aim: within 3x: %s)\n", t["BM_BoardDimmed"], t["BM_BoardDimmed"] / floor, t["BM_BoardDimmed"] <= 3 * floor ? "met" : "missed"
     }
   }' "$out"

@@ -12,7 +12,7 @@
 #   check_package.sh tree DEB                 appstreamcli validate-tree and
 #                                             desktop-file-validate on the
 #                                             unpacked package
-#   check_package.sh manual PAGE              the manual page renders without a warning
+#   check_package.sh manual PAGE...           the manual pages render without a warning
 #   check_package.sh versions ROOT VERSION DEB PROGRAM...
 #                                             every place that shows the version
 #                                             shows VERSION
@@ -112,10 +112,12 @@ contents)
     if ! diff -u "$scratch/install" "$scratch/package"; then
         fail "the package's files differ from what cmake --install puts in place (- install, + package)"
     fi
-    # And the program is a program.
-    grep -qx -- '- usr/games/tindara' "$scratch/package" || fail "no usr/games/tindara"
-    grep -q -- '^-rwxr-xr-x 0/0 .* \./usr/games/tindara$' "$scratch/listing" ||
-        fail "usr/games/tindara is not mode 755, owned by root"
+    # And the programs are programs.
+    for program in tindara tindara-headless; do
+        grep -qx -- "- usr/games/$program" "$scratch/package" || fail "no usr/games/$program"
+        grep -q -- "^-rwxr-xr-x 0/0 .* \./usr/games/$program\$" "$scratch/listing" ||
+            fail "usr/games/$program is not mode 755, owned by root"
+    done
     ;;
 
 tree)
@@ -130,15 +132,16 @@ tree)
 
 manual)
     need groff man
-    page=$1
     make_scratch
-    case "$page" in
-    *.gz) gzip -dc "$page" > "$scratch/page" ;;
-    *) cp "$page" "$scratch/page" ;;
-    esac
-    quiet groff -ww -t -man -z "$scratch/page"
-    # The way lintian and man read it, at the widths man uses.
-    LC_ALL=C.UTF-8 MANWIDTH=80 quiet man --warnings -E UTF-8 -l -Tutf8 -Z "$scratch/page"
+    for page in "$@"; do
+        case "$page" in
+        *.gz) gzip -dc "$page" > "$scratch/page" ;;
+        *) cp "$page" "$scratch/page" ;;
+        esac
+        quiet groff -ww -t -man -z "$scratch/page"
+        # The way lintian and man read it, at the widths man uses.
+        LC_ALL=C.UTF-8 MANWIDTH=80 quiet man --warnings -E UTF-8 -l -Tutf8 -Z "$scratch/page"
+    done
     ;;
 
 versions)
@@ -163,10 +166,12 @@ versions)
     debian=$(dpkg-deb --fsys-tarfile "$deb" | tar -x -O ./usr/share/doc/tindara/changelog.gz |
         gzip -dc | head -n1 | sed 's/^tindara (\(.*\)) .*/\1/')
     [ "$debian" = "$version" ] || fail "the package's changelog begins with '$debian'"
-    manual=$(dpkg-deb --fsys-tarfile "$deb" | tar -x -O ./usr/share/man/man6/tindara.6.gz |
-        gzip -dc | sed -n 's/^\.TH .* "Tindara \([^"]*\)".*/\1/p')
-    [ "$manual" = "$version" ] || fail "the manual page says version '$manual'"
-    echo "$version in: ${seen[*]}, CHANGELOG.md, the metainfo, the package, its changelog, the manual page"
+    for page in tindara tindara-headless; do
+        manual=$(dpkg-deb --fsys-tarfile "$deb" | tar -x -O ./usr/share/man/man6/$page.6.gz |
+            gzip -dc | sed -n 's/^\.TH .* "Tindara \([^"]*\)".*/\1/p')
+        [ "$manual" = "$version" ] || fail "the manual page $page(6) says version '$manual'"
+    done
+    echo "$version in: ${seen[*]}, CHANGELOG.md, the metainfo, the package, its changelog, the manual pages"
     ;;
 
 *)

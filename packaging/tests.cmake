@@ -4,7 +4,8 @@
 set(check ${CMAKE_CURRENT_SOURCE_DIR}/check_package.sh)
 set(test_deb ${PROJECT_BINARY_DIR}/deb)
 
-add_test(NAME package_manual_page COMMAND bash ${check} manual ${CMAKE_CURRENT_BINARY_DIR}/texts/tindara.6)
+add_test(NAME package_manual_page COMMAND bash ${check} manual ${CMAKE_CURRENT_BINARY_DIR}/texts/tindara.6
+                                                ${CMAKE_CURRENT_BINARY_DIR}/texts/tindara-headless.6)
 add_test(NAME package_deb COMMAND bash ${check} build ${PROJECT_BINARY_DIR} ${test_deb})
 set_tests_properties(package_deb PROPERTIES FIXTURES_SETUP tindara_deb)
 add_test(NAME package_lintian COMMAND bash ${check} lintian ${test_deb})

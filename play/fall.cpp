@@ -1,6 +1,6 @@
 #include "play/fall.h"
 
-#include "play/hud.h"
+#include "play/board.h"
 #include "render/draw.h"
 #include "play/screen_at.h"
 #include "rules/moves.h"

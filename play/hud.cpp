@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "render/draw.h"
 #include "render/font.h"
 #include "play/screen_at.h"
+#include "rules/numbers.h"
 #include "rules/state.h"
 #include "sound/bank.h"
 
@@ -22,8 +22,6 @@ constexpr uint16_t kTimeLowOddColour = 0xFC71;
 constexpr uint16_t kTimeLowEvenColour = 0xA145;
 constexpr uint16_t kBarEdgeColour = 0xFD05;
 constexpr uint16_t kBarMiddleColour = 0xFF8A;
-constexpr int32_t kLowTime = 50;
-constexpr uint32_t kTimeUnitMs = 500;
 constexpr int kBarTop = 260;
 
 // The panel's formatted texts; the game formats into one fixed buffer.
@@ -38,29 +36,13 @@ uint16_t TimeColour(int32_t timeLeft) {
     if (timeLeft >= 100) {
         return kTimeHighColour;
     }
-    if (timeLeft >= kLowTime) {
+    if (timeLeft >= LOW_TIME) {
         return kTimeMiddleColour;
     }
     return timeLeft % 2 != 0 ? kTimeLowOddColour : kTimeLowEvenColour;
 }
 
 }  // namespace
-
-void DrawBoard() {
-    for (int row = 0; row < BOARD_ROWS; ++row) {
-        for (int col = 0; col < BOARD_COLUMNS; ++col) {
-            const Card card = game.board[CellIndex(col, row)];
-            uint16_t* dst = CellAt(col, row);
-            if (card == CARD_EMPTY) {
-                DrawTile(TILE_BLANK, dst);
-            } else if (game.boardDim == 0) {
-                DrawTile(card, dst);
-            } else {
-                DrawTileDimmed(card, game.boardDim, dst);
-            }
-        }
-    }
-}
 
 void DrawHud() {
     PanelNumber("%dSt.", game.stage, kWhite, 196, 10);
@@ -69,7 +51,6 @@ void DrawHud() {
     if (game.hintComboCount != 0) {
         const uint16_t colour = game.comboBlink <= 5 ? kComboDarkColour : kComboBrightColour;
         PanelNumber("%d", game.hintComboCount, colour, 204, 46);
-        game.comboBlink = game.comboBlink >= 20 ? 0 : game.comboBlink + 1;
     } else {
         PanelNumber("%d", 0, kNoComboColour, 204, 46);
     }
@@ -77,18 +58,24 @@ void DrawHud() {
     PanelNumber("%dp", game.remain, kRemainColour, 204, 70);
     DrawText("Time:", kWhite, ScreenAt(196, 86));
     PanelNumber("%d", game.timeLeft, TimeColour(game.timeLeft), 204, 94);
-    if (game.timeLeft < kLowTime && (game.flags & (PF_TIME_UP | PF_STAGE_CLEAR)) == 0) {
-        StartLowTimeLoop();
-    }
     DrawText("Score", kWhite, ScreenAt(196, 110));
     std::snprintf(panelText, sizeof panelText, "%u", game.score);
     DrawText(panelText, kWhite, ScreenAt(196, 118));
 }
 
+void AdvanceHud() {
+    if (game.hintComboCount != 0) {
+        game.comboBlink = game.comboBlink >= 20 ? 0 : game.comboBlink + 1;
+    }
+    if (game.timeLeft < LOW_TIME && (game.flags & (PF_TIME_UP | PF_STAGE_CLEAR)) == 0) {
+        StartLowTimeLoop();
+    }
+}
+
 void UpdateTimeBar() {
     const uint32_t now = GetTickCount();
     // Kept: one unit at most per frame, however long the clock ran.
-    if (now - game.lastTimeTick >= kTimeUnitMs) {
+    if (now - game.lastTimeTick >= TIME_UNIT_MS) {
         game.timeLeft -= 1;
         game.lastTimeTick = now;
     }

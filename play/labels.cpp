@@ -4,26 +4,6 @@
 #include "render/framebuffer.h"
 #include "rules/state.h"
 
-int FindFreeLabelSlot() {
-    for (int i = 0; i < BANNER_SLOT; ++i) {
-        if (game.labels[i].x == 0) {
-            return i;
-        }
-    }
-    return 0;
-}
-
-void SpawnLabel(int cellCol, int cellRow, int colour, int risePeriod, int style) {
-    FloatLabel& label = game.labels[FindFreeLabelSlot()];
-    label.x = cellCol != 0 ? 24 * cellCol - 8 : 8;
-    label.y = 32 * cellRow + 12;
-    label.risePeriod = static_cast<uint16_t>(risePeriod);
-    label.colour = static_cast<uint16_t>(colour);
-    label.style = static_cast<uint16_t>(style);
-    label.age = 0;
-    label.riseTick = 0;
-}
-
 void UpdateLabels() {
     uint16_t* pixels = frameBuffer.pixels;
     for (FloatLabel& label : game.labels) {

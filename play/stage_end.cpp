@@ -3,12 +3,14 @@
 #include <cstdio>
 
 #include "assets/art.h"
+#include "play/board.h"
 #include "play/hud.h"
+#include "play/move_display.h"
+#include "play/stage_start.h"
 #include "render/draw.h"
 #include "render/font.h"
 #include "play/screen_at.h"
-#include "rules/moves.h"
-#include "rules/settle.h"
+#include "rules/numbers.h"
 #include "rules/stage.h"
 #include "rules/state.h"
 #include "shell/highscore.h"
@@ -30,7 +32,7 @@ int PulseAlpha(int frame) { return 16 + frame % 16; }
 }  // namespace
 
 void StageClearTick() {
-    const int32_t bonus = game.timeLeft >> 1;
+    const int32_t bonus = game.timeLeft >> STAGE_BONUS_SHIFT;
     if (game.stageEndTicks == 0) {
         StopLowTimeLoop();
         PlayTune(TUNE_STAGE_CLEAR);
@@ -46,6 +48,7 @@ void StageClearTick() {
     if (n == kBonusFrame) {
         game.score += static_cast<uint32_t>(bonus);
         DrawHud();
+        AdvanceHud();
     }
     if (n > kStageClearFrames) {
         StopTune(TUNE_STAGE_CLEAR);

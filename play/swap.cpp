@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "play/board.h"
 #include "play/hud.h"
 #include "render/draw.h"
 #include "play/screen_at.h"
@@ -42,6 +43,7 @@ void Deselect() {
     game.flags &= ~PF_SELECTED;
     game.cursorBlink = 0;
     PlayEffect(SND_SELECT);
+    // Kept: GameTick drew the board this frame already; the game draws it again.
     DrawBoard();
 }
 
@@ -91,24 +93,6 @@ bool StartSwap(const Cell& partner) {
 int Sign(int value) { return (value > 0) - (value < 0); }
 
 }  // namespace
-
-void OnPenDown(uint32_t x, uint32_t y) {
-    if (game.inputLocked != 0) {
-        return;
-    }
-    game.flags |= PF_TAP;
-    game.penX = static_cast<int32_t>(x);
-    game.penY = static_cast<int32_t>(y);
-}
-
-void OnPenMove(uint32_t x, uint32_t y) {
-    if (game.penDown == 0) {
-        return;
-    }
-    game.flags |= PF_DRAG;
-    game.penX = static_cast<int32_t>(x);
-    game.penY = static_cast<int32_t>(y);
-}
 
 void HandleTap(int32_t x, int32_t y) {
     deselectOnReleaseCol = NO_SELECTION;
@@ -218,6 +202,7 @@ void AnimateSwap(uint8_t phase) {
         game.swapCol = col;
         game.swapRow = row;
         DrawHud();
+        AdvanceHud();
         UpdateTimeBar();
         PresentFrame();
         return;

@@ -3,12 +3,8 @@
 
 #include <cstdint>
 
-// Stylus entry points, called by the host between frames. They only record a
-// pending point and a flag; the next frame handles them.
-void OnPenDown(uint32_t x, uint32_t y);
-void OnPenMove(uint32_t x, uint32_t y);
-
-// Per-frame steps, called by GameTick.
+// Per-frame steps, called by GameTick, on the point and flags the stylus
+// entry points of shell/game.h recorded.
 void HandleTap(int32_t x, int32_t y);
 void HandleDrag(int32_t x, int32_t y);
 void DrawCursor();

@@ -1,22 +1,16 @@
 #include "play/tick.h"
 
 
+#include "play/board.h"
 #include "play/fall.h"
 #include "play/hud.h"
 #include "play/labels.h"
+#include "play/move_display.h"
 #include "play/stage_end.h"
 #include "play/swap.h"
 #include "play/title.h"
 #include "play/screen_at.h"
-#include "rules/moves.h"
 #include "rules/state.h"
-#include "shell/game.h"
-
-void OnTimer(uint32_t timerId) {
-    if (timerId == FRAME_TIMER_ID) {
-        GameTick();
-    }
-}
 
 // Every step tests game.flags afresh, so a step that starts the next state
 // lets that state's first frame run in the same tick.
@@ -57,6 +51,7 @@ void GameTick() {
     // Kept: the panel is drawn before the last unit goes, so the first
     // game-over frame shows "Time: 1".
     DrawHud();
+    AdvanceHud();
     if ((game.flags & (PF_STAGE_CLEAR | PF_TIME_UP)) == 0) {
         UpdateTimeBar();
     }

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "play/hud.h"
+#include "play/board.h"
 #include "render/draw.h"
 #include "render/font.h"
 #include "play/screen_at.h"

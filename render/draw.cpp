@@ -1,20 +1,18 @@
 #include "render/draw.h"
 
-#include <cstring>
+#include <array>
 
 #include "assets/art.h"
 #include "render/art_places.h"
 #include "render/colour.h"
 #include "render/framebuffer.h"
+#include "render/mask_rows.h"
 #include "render/screen.h"
 
 namespace {
 
 // The strides are the art's constants, so every loop below knows its sizes at
 // compile time.
-constexpr uint8_t kInk = 255;
-constexpr uint8_t kShadow = 0;
-
 const uint16_t* TileSource(int tile) { return currentFrameBuffer->tileSheet + tile * TILE_PIXELS; }
 
 // The row loops below never see their source and destination overlap (art
@@ -29,6 +27,14 @@ inline void DarkenRow(const uint16_t* __restrict src, uint16_t* __restrict dst, 
 }
 
 // 0 is the colour key.
+template <int Width>
+inline void KeyedRow(const uint16_t* __restrict src, uint16_t* __restrict dst) {
+    for (int c = 0; c < Width; ++c) {
+        const uint16_t v = src[c];
+        dst[c] = v != 0 ? v : dst[c];
+    }
+}
+
 inline void KeyedRow(const uint16_t* __restrict src, uint16_t* __restrict dst, int width) {
     for (int c = 0; c < width; ++c) {
         const uint16_t v = src[c];
@@ -36,55 +42,62 @@ inline void KeyedRow(const uint16_t* __restrict src, uint16_t* __restrict dst, i
     }
 }
 
-// Ink blends colour in, shadow blends shadow in, any other cell keeps the
-// pixel. The cell picks the colour first, so each pixel costs one blend.
-inline void BlendMaskRow(const uint8_t* __restrict cells, uint16_t* __restrict row, int width,
-                         uint16_t colour, uint16_t shadow, int alpha) {
-    for (int c = 0; c < width; ++c) {
-        const uint8_t cell = cells[c];
-        const uint16_t p = row[c];
-        const uint16_t blended = BlendRGB565(cell == kInk ? colour : shadow, p, alpha);
-        row[c] = (cell == kInk || cell == kShadow) ? blended : p;
+// Darkened copies of the tiles, made from the recorded sheet as they are
+// first drawn, so that a dimmed board is a copy like a plain one. The game
+// darkens by two amounts (12 behind the title and the stage ends, 8 in the
+// flash), each with a set of its own; a third amount takes over the set used
+// longest ago.
+struct DimmedTiles {
+    const uint16_t* source;  // the sheet they were made from; null: none yet
+    int k;
+    std::array<bool, TILE_COUNT> made;
+    std::array<uint16_t, TILE_COUNT * TILE_PIXELS> pixels;
+};
+
+std::array<DimmedTiles, 2> dimmedTiles{};
+size_t newestDimmedTiles = 0;
+
+// Tile `tile` darkened by k, made now if it was not made before.
+const uint16_t* DimmedTile(int tile, int k) {
+    const uint16_t* source = currentFrameBuffer->tileSheet;
+    DimmedTiles* set = nullptr;
+    for (size_t i = 0; i < dimmedTiles.size() && set == nullptr; ++i) {
+        if (dimmedTiles[i].source == source && dimmedTiles[i].k == k) {
+            set = &dimmedTiles[i];
+            newestDimmedTiles = i;
+        }
     }
+    if (set == nullptr) {
+        newestDimmedTiles = (newestDimmedTiles + 1) % dimmedTiles.size();
+        set = &dimmedTiles[newestDimmedTiles];
+        set->source = source;
+        set->k = k;
+        set->made.fill(false);
+    }
+    uint16_t* pixels = set->pixels.data() + tile * TILE_PIXELS;
+    if (!set->made[static_cast<size_t>(tile)]) {
+        const uint16_t* src = source + tile * TILE_PIXELS;
+        for (int r = 0; r < TILE_HEIGHT; ++r) {
+            DarkenRow(src + r * TILE_WIDTH, pixels + r * TILE_WIDTH, k);
+        }
+        set->made[static_cast<size_t>(tile)] = true;
+    }
+    return pixels;
 }
 
-// Ink only: every other cell, 0 included, keeps the pixel.
-inline void BlendInkRow(const uint8_t* __restrict cells, uint16_t* __restrict row, int width,
-                        uint16_t colour, int alpha) {
-    for (int c = 0; c < width; ++c) {
-        const uint16_t p = row[c];
-        const uint16_t blended = BlendRGB565(colour, p, alpha);
-        row[c] = cells[c] == kInk ? blended : p;
-    }
-}
-
-template <int W, int H>
-void BlendShadowedMask(const uint8_t* mask, uint16_t* dst, uint16_t colour, uint16_t shadow,
-                       int alpha) {
-    for (int r = 0; r < H; ++r) {
-        BlendMaskRow(mask + r * W, dst + r * SCREEN_WIDTH, W, colour, shadow, alpha);
-    }
-}
+void CopyTile(const uint16_t* src, uint16_t* dst) { maskRowKernels->tile(src, dst); }
 
 }  // namespace
 
-void DrawTile(int tile, uint16_t* dst) {
-    const uint16_t* src = TileSource(tile);
-    for (int r = 0; r < TILE_HEIGHT; ++r) {
-        std::memcpy(dst, src, TILE_WIDTH * sizeof(uint16_t));
-        src += TILE_WIDTH;
-        dst += SCREEN_WIDTH;
+void ForgetDimmedTiles() {
+    for (DimmedTiles& set : dimmedTiles) {
+        set.source = nullptr;
     }
 }
 
-void DrawTileDimmed(int tile, int k, uint16_t* dst) {
-    const uint16_t* src = TileSource(tile);
-    for (int r = 0; r < TILE_HEIGHT; ++r) {
-        DarkenRow(src, dst, k);
-        src += TILE_WIDTH;
-        dst += SCREEN_WIDTH;
-    }
-}
+void DrawTile(int tile, uint16_t* dst) { CopyTile(TileSource(tile), dst); }
+
+void DrawTileDimmed(int tile, int k, uint16_t* dst) { CopyTile(DimmedTile(tile, k), dst); }
 
 void DrawCellFrame(int col, int row, uint16_t colour, uint16_t* pixels) {
     // The face is 23 x 31; the frame covers its two outermost rings.
@@ -128,6 +141,16 @@ void DrawTileClipped(int tile, int x, int y, uint16_t* pixels) {
     }
     const uint16_t* src = TileSource(tile) + skipY * TILE_WIDTH + skipX;
     uint16_t* dst = pixels + startY * SCREEN_WIDTH + startX;
+    // Most tiles lie wholly across the screen; their rows have a width known
+    // at compile time.
+    if (width == TILE_WIDTH) {
+        for (int r = 0; r < rows; ++r) {
+            KeyedRow<TILE_WIDTH>(src, dst);
+            src += TILE_WIDTH;
+            dst += SCREEN_WIDTH;
+        }
+        return;
+    }
     for (int r = 0; r < rows; ++r) {
         KeyedRow(src, dst, width);
         src += TILE_WIDTH;
@@ -139,8 +162,10 @@ void DrawDigitGlyph(char ch, uint16_t colour, int alpha, uint16_t* dst) {
     if (ch < '0' || ch > '9') {
         return;
     }
-    const uint8_t* mask = maskPlaces.digitGlyphs + (ch - '0') * DIGIT_GLYPH_SIZE * DIGIT_GLYPH_SIZE;
-    BlendShadowedMask<DIGIT_GLYPH_SIZE, DIGIT_GLYPH_SIZE>(mask, dst, colour, 0x0000, alpha);
+    const int digit = ch - '0';
+    maskRowKernels->digits(maskPlaces.digitGlyphs + digit * DIGIT_GLYPH_SIZE * DIGIT_GLYPH_SIZE,
+                           maskPlaces.digitGlyphSpans + digit * DIGIT_GLYPH_SIZE, dst,
+                           ShadowedBlendOf(colour, 0x0000, alpha));
 }
 
 void DrawDigitString(int x, int y, const char* text, uint16_t colour, int alpha, uint16_t* pixels) {
@@ -156,15 +181,15 @@ void DrawDigitString(int x, int y, const char* text, uint16_t colour, int alpha,
 void DrawWordGlyph(int x, int y, int index, uint16_t colour, int alpha, uint16_t* pixels) {
     // The ribbon words sit on a white shadow, the others on black.
     const uint16_t shadow = (index >= 4 && index <= 6) ? 0xFFFF : 0x0000;
-    const uint8_t* mask = maskPlaces.wordGlyphs + index * WORD_GLYPH_WIDTH * WORD_GLYPH_HEIGHT;
-    BlendShadowedMask<WORD_GLYPH_WIDTH, WORD_GLYPH_HEIGHT>(mask, pixels + y * SCREEN_WIDTH + x,
-                                                           colour, shadow, alpha);
+    maskRowKernels->words(maskPlaces.wordGlyphs + index * WORD_GLYPH_WIDTH * WORD_GLYPH_HEIGHT,
+                          maskPlaces.wordGlyphSpans + index * WORD_GLYPH_HEIGHT,
+                          pixels + y * SCREEN_WIDTH + x, ShadowedBlendOf(colour, shadow, alpha));
 }
 
 void DrawBanner(int x, int y, int index, uint16_t colour, int alpha, uint16_t* pixels) {
-    const uint8_t* mask = maskPlaces.bannerGlyphs + index * BANNER_WIDTH * BANNER_HEIGHT;
-    BlendShadowedMask<BANNER_WIDTH, BANNER_HEIGHT>(mask, pixels + y * SCREEN_WIDTH + x, colour,
-                                                   0x0000, alpha);
+    maskRowKernels->banners(maskPlaces.bannerGlyphs + index * BANNER_WIDTH * BANNER_HEIGHT,
+                            maskPlaces.bannerGlyphSpans + index * BANNER_HEIGHT,
+                            pixels + y * SCREEN_WIDTH + x, ShadowedBlendOf(colour, 0x0000, alpha));
 }
 
 void DrawMask(int x, int y, int width, int height, uint16_t colour, int alpha, uint16_t* pixels,
@@ -172,10 +197,6 @@ void DrawMask(int x, int y, int width, int height, uint16_t colour, int alpha, u
     if (height <= 0 || width <= 0) {
         return;
     }
-    uint16_t* row = pixels + y * SCREEN_WIDTH + x;
-    for (int r = 0; r < height; ++r) {
-        BlendInkRow(mask, row, width, colour, alpha);
-        mask += width;
-        row += SCREEN_WIDTH;
-    }
+    maskRowKernels->ink(mask, width, height, pixels + y * SCREEN_WIDTH + x, uint16_t(32 - alpha),
+                        TermsOf(colour, alpha));
 }

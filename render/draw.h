@@ -16,8 +16,13 @@ inline constexpr int DIGIT_ADVANCE = 12;
 // Copies the 24 x 32 tile, black gutter included.
 void DrawTile(int tile, uint16_t* dst);
 
-// Copies the tile darkened by k 16ths.
+// Copies the tile darkened by k 16ths. Each tile is darkened once, the first
+// time it is drawn with that k, and copied from then on.
 void DrawTileDimmed(int tile, int k, uint16_t* dst);
+
+// Drops the darkened tiles, so that they are made again from the tile sheet
+// now recorded (RecordArtPlaces calls it).
+void ForgetDimmedTiles();
 
 // A two-pixel frame in colour on the outer edge of the card face in board
 // cell (col, row); the gutter and the inside of the face are left alone.

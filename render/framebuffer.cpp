@@ -4,7 +4,9 @@
 
 #include "assets/art.h"
 #include "render/art_places.h"
+#include "render/draw.h"
 #include "render/font.h"
+#include "render/mask_rows.h"
 #include "render/screen.h"
 
 FrameBuffer frameBuffer{};
@@ -12,12 +14,16 @@ FrameBuffer* currentFrameBuffer = nullptr;
 MaskPlaces maskPlaces{};
 
 ArtPlaces EmbeddedArtPlaces() {
-    return ArtPlaces{tileSheet.data(), wordGlyphs.data(), digitGlyphs.data(), bannerGlyphs.data()};
+    return ArtPlaces{tileSheet.data(),       wordGlyphs.data(),     digitGlyphs.data(),
+                     bannerGlyphs.data(),    wordGlyphSpans.data(), digitGlyphSpans.data(),
+                     bannerGlyphSpans.data()};
 }
 
 void RecordArtPlaces(FrameBuffer* fb, const ArtPlaces& places) {
     fb->tileSheet = places.tileSheet;
-    maskPlaces = MaskPlaces{places.wordGlyphs, places.digitGlyphs, places.bannerGlyphs};
+    maskPlaces = MaskPlaces{places.wordGlyphs,     places.digitGlyphs,     places.bannerGlyphs,
+                            places.wordGlyphSpans, places.digitGlyphSpans, places.bannerGlyphSpans};
+    ForgetDimmedTiles();
 }
 
 int CreateFrameBuffer(HostWindow window, FrameBuffer* fb) {
@@ -30,6 +36,7 @@ int CreateFrameBuffer(HostWindow window, FrameBuffer* fb) {
     fb->window = window;
     currentFrameBuffer = fb;
     BuildFontGlyphs();
+    UseBestMaskRowKernels();
     RecordArtPlaces(fb, EmbeddedArtPlaces());
     std::memset(fb->pixels, 0, SCREEN_BYTES);
     PresentFrame();

@@ -17,8 +17,6 @@ const std::array<uint8_t, CARD_COUNT> cardCategory = {
 };
 // clang-format on
 
-const std::array<int32_t, CATEGORY_COUNT> categoryScore = {1, 10, 25, 25, 25, 50, 100, 0};
-
 std::array<std::array<uint8_t, CARD_COUNT>, 7> comboMask;
 
 namespace {

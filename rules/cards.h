@@ -20,9 +20,6 @@ constexpr int CardMonth(Card card) { return card >> 2; }
 // Combo category of every card, 0..6; 0 means the card forms month runs only.
 extern const std::array<uint8_t, CARD_COUNT> cardCategory;
 
-// Points of one awarded combo run of each category (entries 1..6 are read).
-extern const std::array<int32_t, CATEGORY_COUNT> categoryScore;
-
 // comboMask[category - 1][card]: the card's member bit within its category,
 // 0 for non-members. A combo run may not hold the same member twice.
 extern std::array<std::array<uint8_t, CARD_COUNT>, 7> comboMask;

@@ -2,45 +2,9 @@
 
 #include <array>
 
-#include "play/hud.h"
-#include "play/labels.h"
-#include "render/draw.h"
-#include "render/framebuffer.h"
-#include "rules/random.h"
 #include "rules/state.h"
 
 namespace {
-
-constexpr uint16_t kMonthMoveFrame = 0x67AC;
-constexpr uint16_t kComboMoveFrame = 0xFFEC;
-
-// The two other cells of a pattern as (row offset, column offset), and the
-// anchor positions for which both lie on the board.
-struct Pattern {
-    int8_t rowA, colA, rowB, colB;
-    int8_t minRow, maxRow, minCol, maxCol;
-};
-
-// Every shape in which one swap of neighbours completes a run of three with
-// the anchor as the leftmost (row runs) or topmost (column runs) card.
-constexpr std::array<Pattern, 16> kPatterns = {{
-    {0, 1, 1, 2, 0, 6, 0, 5},
-    {0, 1, -1, 2, 1, 7, 0, 5},
-    {1, 1, 1, 2, 0, 6, 0, 5},
-    {-1, 1, -1, 2, 1, 7, 0, 5},
-    {1, 1, 2, 0, 0, 5, 0, 6},
-    {1, -1, 2, 0, 0, 5, 1, 7},
-    {-1, 1, 0, 2, 1, 7, 0, 5},
-    {1, 1, 0, 2, 0, 6, 0, 5},
-    {0, 1, 0, 3, 0, 7, 0, 4},
-    {0, 2, 0, 3, 0, 7, 0, 4},
-    {1, 0, 3, 0, 0, 4, 0, 7},
-    {2, 0, 3, 0, 0, 4, 0, 7},
-    {1, 0, 2, 1, 0, 5, 0, 6},
-    {1, 0, 2, -1, 0, 5, 1, 7},
-    {1, -1, 2, -1, 0, 5, 1, 7},
-    {1, 1, 2, 1, 0, 5, 0, 6},
-}};
 
 bool SameMonth(Card x, Card a, Card b) {
     return CardMonth(x) == CardMonth(a) && CardMonth(x) == CardMonth(b);
@@ -60,13 +24,17 @@ bool ComboMove(Card x, Card a, Card b) {
 
 }  // namespace
 
+uint8_t PatternKinds(Card x, Card a, Card b) {
+    return static_cast<uint8_t>((SameMonth(x, a, b) ? 1 : 0) | (ComboMove(x, a, b) ? 2 : 0));
+}
+
 uint8_t MoveScanValue(int col, int row) {
     const Card x = game.board[CellIndex(col, row)];
     if (x >= CARD_COUNT) {
         return 0;
     }
     uint8_t value = 0;
-    for (const Pattern& p : kPatterns) {
+    for (const MovePattern& p : MOVE_PATTERNS) {
         if (row < p.minRow || row > p.maxRow || col < p.minCol || col > p.maxCol) {
             continue;
         }
@@ -76,12 +44,7 @@ uint8_t MoveScanValue(int col, int row) {
         if (a >= CARD_COUNT || b >= CARD_COUNT) {
             continue;
         }
-        if (SameMonth(x, a, b)) {
-            value |= 1;
-        }
-        if (ComboMove(x, a, b)) {
-            value |= 2;
-        }
+        value |= PatternKinds(x, a, b);
     }
     return value;
 }
@@ -100,44 +63,4 @@ void CountMoves() {
             }
         }
     }
-}
-
-void ShowMoves() {
-    for (int row = 0; row < BOARD_ROWS; ++row) {
-        for (int col = 0; col < BOARD_COLUMNS; ++col) {
-            const uint8_t value = MoveScanValue(col, row);
-            if (value != 0) {
-                DrawCellFrame(col, row, value == 1 ? kMonthMoveFrame : kComboMoveFrame,
-                              frameBuffer.pixels);
-            }
-        }
-    }
-}
-
-void ReshuffleIfStuck() {
-    if (game.hintMonthCount != 0 || game.hintComboCount != 0) {
-        return;
-    }
-    const int start = GameRand() % 2;
-    for (int row = start; row < BOARD_ROWS; row += 2) {
-        for (int col = 0; col < BOARD_COLUMNS; ++col) {
-            game.board[CellIndex(col, row)] = CARD_EMPTY;
-        }
-    }
-    DrawBoard();
-    UpdateLabels();
-    DrawHud();
-    PresentFrame();
-    game.reshuffled = 1;
-    game.flags |= PF_FALLING;
-    game.fallFrame = 0;
-    // The refill runs on a board with holes: no swap may start until it has
-    // settled (which unlocks input), so drop the selection and lock input.
-    // A running swap keeps its cells.
-    if (game.swapPhase == 0) {
-        game.flags &= ~PF_SELECTED;
-        game.selCol = NO_SELECTION;
-        game.cursorBlink = 0;
-    }
-    game.inputLocked = 1;
 }

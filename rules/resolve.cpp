@@ -2,15 +2,14 @@
 
 #include <cstdio>
 
-#include "play/labels.h"
+#include "rules/labels.h"
+#include "rules/numbers.h"
 #include "rules/runs.h"
 #include "rules/state.h"
 #include "sound/bank.h"
 
 namespace {
 
-constexpr int32_t kMonthRunTime = 10;
-constexpr int32_t kComboRunTime = 20;
 constexpr uint16_t kShortRunColour = 0xFE16;
 constexpr uint16_t kLongRunColour = 0xFFD0;
 constexpr int32_t kBannerX = 56;
@@ -35,13 +34,7 @@ constexpr std::array<ComboAward, 6> kComboAwards = {{
 
 void FillDigitLabel(int32_t x, int32_t y, uint8_t length) {
     FloatLabel& label = game.labels[FindFreeLabelSlot()];
-    label.x = x;
-    label.y = y;
-    label.colour = length == 3 ? kShortRunColour : kLongRunColour;
-    label.style = LABEL_DIGITS;
-    label.risePeriod = 2;
-    label.age = 0;
-    label.riseTick = 0;
+    PlaceLabel(label, x, y, length == 3 ? kShortRunColour : kLongRunColour, LABEL_DIGITS, 2);
     std::snprintf(label.text, sizeof label.text, "%d", length);
 }
 
@@ -122,9 +115,9 @@ void AwardCombo(int labelCol, int labelRow, int category, int length) {
     SpawnLabel(labelCol, labelRow, award.colour, 2, style);
     if (category == 1) {
         if (length == 4) {
-            game.score += 100;
+            game.score += FOUR_BRIGHTS_BONUS;
         } else if (length != 3) {
-            game.score += 500;
+            game.score += FIVE_BRIGHTS_BONUS;
         }
     }
 }
@@ -138,20 +131,20 @@ int ResolveMatches(int scoring) {
             if (FindMonthRuns(col, row) != 0) {
                 const int n = MarkMonthRun(col, row, scoring);
                 runs += n;
-                game.timeLeft += kMonthRunTime * n;
+                game.timeLeft += MONTH_RUN_TIME * n;
             }
             if (FindComboRuns(col, row) != 0) {
                 const int category = cardCategory[game.board[CellIndex(col, row)]];
                 const int n = MarkComboRun(col, row, scoring, category);
-                game.timeLeft += kComboRunTime * n;
+                game.timeLeft += COMBO_RUN_TIME * n;
                 runs += n;
                 game.score += static_cast<uint32_t>(n * categoryScore[category]);
             }
         }
     }
-    game.score += game.newlyCleared;
-    if (game.newlyCleared > 3) {
-        game.score += game.newlyCleared;
+    game.score += MONTH_CARD_POINTS * game.newlyCleared;
+    if (game.newlyCleared > DOUBLE_AFTER_CARDS) {
+        game.score += MONTH_CARD_POINTS * game.newlyCleared;
     }
     game.remain -= static_cast<int32_t>(game.newlyCleared);
     if (game.remain <= 0) {
@@ -169,14 +162,7 @@ int ResolveMatches(int scoring) {
         return total;
     }
     if (runs > 1) {
-        FloatLabel& banner = game.labels[BANNER_SLOT];
-        banner.x = kBannerX;
-        banner.y = kBannerY;
-        banner.colour = kBannerColour;
-        banner.style = LABEL_BANNER;
-        banner.risePeriod = 1;
-        banner.age = 0;
-        banner.riseTick = 0;
+        PlaceLabel(game.labels[BANNER_SLOT], kBannerX, kBannerY, kBannerColour, LABEL_BANNER, 1);
     }
     if (total != 0) {
         PlayEffect(SND_CLEAR);

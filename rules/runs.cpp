@@ -90,6 +90,7 @@ int FindMonthRuns(uint8_t col, uint8_t row) {
 
 int FindComboRuns(uint8_t col, uint8_t row) {
     const int category = cardCategory[game.board[CellIndex(col, row)]];
+    // Kept: no card is of category 7, but the game tests for it as it does for 0.
     if (category == 0 || category == 7) {
         return 0;
     }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "rules/numbers.h"
 #include "rules/random.h"
 #include "rules/state.h"
 

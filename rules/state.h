@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "render/screen.h"
 #include "rules/cards.h"
 #include "shell/host.h"
 
@@ -17,8 +18,6 @@ inline constexpr uint32_t PF_STAGE_CLEAR = 0x100;
 inline constexpr uint32_t PF_TIME_UP = 0x200;
 inline constexpr uint32_t PF_FLASHING = 0x400;
 
-inline constexpr int BOARD_COLUMNS = 8;
-inline constexpr int BOARD_ROWS = 8;
 inline constexpr int BOARD_CELLS = BOARD_COLUMNS * BOARD_ROWS;
 inline constexpr uint8_t NO_SELECTION = 99;
 
@@ -26,9 +25,6 @@ inline constexpr int LABEL_SLOTS = 64;
 inline constexpr uint16_t LABEL_DIGITS = 99;  // style: the text in digit glyphs
 inline constexpr uint16_t LABEL_BANNER = 20;  // style: banner mask 0
 inline constexpr int BANNER_SLOT = 63;        // written only by ResolveMatches
-
-inline constexpr int32_t STAGE_QUOTA = 60;
-inline constexpr int32_t TIME_FULL = 160;
 
 // A picture drifting up over the board after a scored run.
 struct FloatLabel {

@@ -1,10 +1,10 @@
 #include "shell/game.h"
 
 #include "play/stage_end.h"
-#include "play/swap.h"
+#include "play/stage_start.h"
+#include "play/tick.h"
 #include "render/framebuffer.h"
 #include "rules/cards.h"
-#include "rules/settle.h"
 #include "rules/stage.h"
 #include "rules/state.h"
 #include "shell/highscore.h"
@@ -17,6 +17,17 @@ namespace {
 bool frameBufferMade = false;
 bool soundOpened = false;
 bool gameReady = false;
+
+// The stylus only records a pending point and a flag; the next frame handles
+// them (play/swap.h).
+void OnPenDown(uint32_t x, uint32_t y) {
+    if (game.inputLocked != 0) {
+        return;
+    }
+    game.flags |= PF_TAP;
+    game.penX = static_cast<int32_t>(x);
+    game.penY = static_cast<int32_t>(y);
+}
 
 }  // namespace
 
@@ -40,9 +51,47 @@ int GameInit(HostWindow window) {
 
 bool GameReady() { return gameReady; }
 
+bool GameOnTitle() { return !gameReady || (game.flags & PF_TITLE) != 0; }
+
+bool GameIsOver() { return gameReady && (game.flags & PF_TIME_UP) != 0; }
+
+bool GameStageClear() { return gameReady && (game.flags & PF_STAGE_CLEAR) != 0; }
+
+bool GameInPlay() { return !GameOnTitle() && (game.flags & PF_TIME_UP) == 0; }
+
+bool GameSelection(int* col, int* row) {
+    if (game.selCol >= BOARD_COLUMNS || game.selRow >= BOARD_ROWS) {
+        return false;
+    }
+    *col = game.selCol;
+    *row = game.selRow;
+    return true;
+}
+
+GameFacts GameReadFacts() {
+    return GameFacts{game.flags,     game.score,  game.highScore, game.stage,
+                     game.timeLeft,  game.selCol, game.selRow,    game.swapPhase,
+                     game.inputLocked};
+}
+
+void OnTimer(uint32_t timerId) {
+    if (timerId == FRAME_TIMER_ID) {
+        GameTick();
+    }
+}
+
 void GamePenPress(uint32_t x, uint32_t y) {
     game.penDown = 1;
     OnPenDown(x, y);
+}
+
+void OnPenMove(uint32_t x, uint32_t y) {
+    if (game.penDown == 0) {
+        return;
+    }
+    game.flags |= PF_DRAG;
+    game.penX = static_cast<int32_t>(x);
+    game.penY = static_cast<int32_t>(y);
 }
 
 void GamePenRelease() { game.penDown = 0; }

@@ -49,6 +49,41 @@ bool GamePenHeld();
 // sounds a game needs may be missing.
 void GameCommandNew();
 
+// --- what a host may ask: read-only, between entries -----------------------------
+
+// True while the title screen shows, and before a successful GameInit: there
+// is no board to play on.
+bool GameOnTitle();
+
+// True from the frame the time runs out to the end of the game-over sequence:
+// the score is final.
+bool GameIsOver();
+
+// True from a stage's quota met to the next stage's first frame.
+bool GameStageClear();
+
+// True while a game is being played: off the title, and before its
+// game-over sequence (a stage clear and the about box count as play).
+bool GameInPlay();
+
+// The cell the player picked last, while it lies on the board (selected, or
+// the first cell of a running swap): true with *col and *row set.
+bool GameSelection(int* col, int* row);
+
+// A few of the game's figures, for a host's tests of what its input did.
+struct GameFacts {
+    uint32_t flags;  // the play-state bits (PF_TITLE, PF_TIME_UP, ...)
+    uint32_t score;
+    uint32_t highScore;
+    uint32_t stage;
+    int32_t timeLeft;  // time bar units
+    uint8_t selCol;  // NO_SELECTION (99) when none
+    uint8_t selRow;
+    uint8_t swapPhase;  // 0: no swap runs
+    uint8_t inputLocked;
+};
+GameFacts GameReadFacts();
+
 // Saves the best score, stops the timer, closes the sounds and frees the back
 // buffer. After a failed GameInit it releases only what was made and never
 // writes the best-score file, which was never loaded.

@@ -11,7 +11,8 @@ inline constexpr const char* HIGH_SCORE_FILE = "tindara.dat";
 
 // Fills game.highScore from the file, or DEFAULT_HIGH_SCORE when there is no
 // valid file (missing, short, with a check word that does not match, or not a
-// regular file). A file that is there but cannot be read is said on stderr.
+// regular file). A file that is there but cannot be read is said on stderr,
+// with where it is.
 void LoadHighScore();
 
 // The score held by the first bytes of a best-score file: true with *score
@@ -21,9 +22,11 @@ bool DecodeHighScore(const uint8_t* bytes, size_t count, uint32_t* score);
 // Writes game.highScore. The new file is made fresh beside the old one, never
 // through a link, and renamed over it, so a failed or interrupted save leaves
 // the old file whole; a folder that takes no new file has the 8 bytes written
-// over the old ones instead. Before that the file is read again: a higher
+// over the old ones instead, but only in a file that holds a valid score or
+// is empty. Before that the file is read again: a higher
 // valid score there (another copy's) is kept and taken into game.highScore.
-// The file is not written when it is not a regular file, nor when it cannot
-// be read and game.highScore has not been raised since it was loaded. Each
-// kind of failure is said once on stderr; a missing folder is skipped silently.
+// The file is not written when it is not a regular file, nor when it is there
+// but cannot be read (it may hold a better score), which each save says on
+// stderr. Every other kind of failure is said once; a missing folder is
+// skipped silently.
 void SaveHighScore();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,6 +56,35 @@ TEST(ArtTiles, NoTwoCardsAreTheSamePicture) {
             }
             EXPECT_FALSE(same) << "tiles " << a << " and " << b << " are identical";
         }
+    }
+}
+
+TEST(ArtTiles, EveryPictureStandsApartFromTheFrame) {
+    // The ring of pixels just inside the red frame may touch the frame's red
+    // here and there (a red leaf at the edge), but a ground of that red all
+    // round makes the card read as one red slab.
+    const uint16_t frame = TilePixel(0, 1, 16);
+    const auto channels = [](uint16_t v) {
+        return std::array<int, 3>{v >> 11 << 3, (v >> 5 & 0x3F) << 2, (v & 0x1F) << 3};
+    };
+    const auto likeFrame = [&](uint16_t v) {
+        const auto a = channels(v);
+        const auto b = channels(frame);
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 60;
+    };
+    for (int tile = 0; tile < 48; ++tile) {
+        int ring = 0;
+        int red = 0;
+        for (int y = 3; y <= 27; ++y) {
+            for (int x = 3; x <= 19; ++x) {
+                if (x == 3 || x == 19 || y == 3 || y == 27) {
+                    ++ring;
+                    red += likeFrame(TilePixel(tile, x, y)) ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_LE(red * 8, ring) << "tile " << tile << ": " << red << " of the " << ring
+                                 << " pixels inside the frame are the frame's red";
     }
 }
 
@@ -257,6 +287,28 @@ TEST(ArtFont, ExampleGlyphsAreCellForCell) {
     };
     for (const Example& e : examples) {
         EXPECT_EQ(Cell(e.ch), e.rows) << "glyph '" << e.ch << "'";
+    }
+}
+
+TEST(ArtFont, InkSitsInTheMiddleOfItsAdvance) {
+    // Ink may use columns 1-5; the 6-pixel advance puts the next character's
+    // ink after one more column. A narrow glyph against the left of that box
+    // reads as a gap after it ("Ti me"), so its margins may differ by one at
+    // most.
+    for (int code = 33; code <= 126; ++code) {
+        int left = 8;
+        int right = -1;
+        for (int y = 0; y < 9; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                if (Art(code, x, y) == '#') {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        EXPECT_LE(std::abs((left - 1) - (5 - right)), 1)
+            << "glyph '" << static_cast<char>(code) << "' has ink in columns " << left << "-"
+            << right;
     }
 }
 

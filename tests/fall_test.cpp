@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "play/fall.h"
-#include "play/hud.h"
+#include "play/board.h"
 #include "render/framebuffer.h"
 #include "rules/stage.h"
 #include "shell/game.h"

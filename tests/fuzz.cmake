@@ -93,7 +93,7 @@ if(TINDARA_BUILD_FUZZERS AND TINDARA_FUZZ_CLANGXX AND TINDARA_FUZZ_WORKS)
   endfunction()
 
   tindara_add_fuzzer(fuzz_highscore
-    SOURCES tests/fuzz/highscore_fuzz.cpp shell/highscore.cpp rules/state.cpp
+    SOURCES tests/fuzz/highscore_fuzz.cpp shell/highscore.cpp shell/highscore_posix.cpp rules/state.cpp
     CORPUS ${tindara_fuzz_corpus}/highscore)
 
   tindara_add_fuzzer(fuzz_wav_reader

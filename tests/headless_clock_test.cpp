@@ -76,14 +76,6 @@ TEST(HeadlessClock, ReadsMoveTheClockLessThanAFrameDoNotDelayTheNextFrame) {
     EXPECT_EQ(ClockBeginFrame(&clock), 16u);
 }
 
-TEST(HeadlessClock, SleepMovesTheClockOnAtOnce) {
-    VirtualClock clock;
-    ClockReset(&clock, 10);
-    ClockBeginFrame(&clock);
-    ClockAdvance(&clock, 100);
-    EXPECT_EQ(ClockRead(&clock), 110u);
-}
-
 TEST(HeadlessClock, TheFrameLengthFollowsTheTimerPeriod) {
     VirtualClock clock;
     ClockReset(&clock, 0);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "shell/headless/digest.h"
 
@@ -75,6 +76,37 @@ TEST_F(HeadlessDigestState, EveryPartOfTheRecordAfterTheWindowCounts) {
         change(changed);
         EXPECT_NE(HashGameState(changed), before) << name;
     }
+}
+
+// A frame's sound hash tells every part of every call: a fault in one cue
+// (another channel, stream or volume, a stop left out, calls swapped) must
+// show in the replays.
+TEST(HeadlessDigestSound, EveryPartOfEveryCallCounts) {
+    SoundCallRecord base{};
+    base.count = 2;
+    base.calls[0] = SoundCall{SoundCallKind::Play, 8, 8, 0};
+    base.calls[1] = SoundCall{SoundCallKind::Volume, 8, -1, 96};
+    const std::pair<const char*, std::function<void(SoundCallRecord&)>> changes[] = {
+        {"silent", [](SoundCallRecord& r) { r.count = 0; }},
+        {"one call fewer", [](SoundCallRecord& r) { r.count = 1; }},
+        {"kind", [](SoundCallRecord& r) { r.calls[0].kind = SoundCallKind::StopChannel; }},
+        {"channel", [](SoundCallRecord& r) { r.calls[0].channel = 7; }},
+        {"stream", [](SoundCallRecord& r) { r.calls[0].stream = 7; }},
+        {"volume", [](SoundCallRecord& r) { r.calls[1].volume = 64; }},
+        {"order", [](SoundCallRecord& r) { std::swap(r.calls[0], r.calls[1]); }},
+    };
+    const uint64_t before = HashSoundCalls(base);
+    for (const auto& [name, change] : changes) {
+        SoundCallRecord changed = base;
+        change(changed);
+        EXPECT_NE(HashSoundCalls(changed), before) << name;
+    }
+    SoundCallRecord stale = base;
+    stale.count = 1;
+    stale.calls[1].volume = 12;
+    SoundCallRecord clean = base;
+    clean.count = 1;
+    EXPECT_EQ(HashSoundCalls(stale), HashSoundCalls(clean)) << "only the calls made count";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -8,7 +9,8 @@
 
 #include "rules/moves.h"
 #include "rules/resolve.h"
-#include "rules/settle.h"
+#include "play/settle.h"
+#include "play/stage_start.h"
 #include "shell/game.h"
 #include "shell/headless/autoplayer.h"
 #include "shell/headless/moves_finder.h"
@@ -115,18 +117,31 @@ INSTANTIATE_TEST_SUITE_P(
                     MOVE_COMBO}),
     [](const testing::TestParamInfo<PlacedShape>& info) { return std::string(info.param.name); });
 
-TEST(HeadlessMoves, ThreeAnimalsOrARepeatedMemberMakeNoMove) {
+// Three cards of one category that one swap would line up in row 0 (the
+// third comes up from row 1), yet make no move.
+struct NoMove {
+    const char* name;
+    std::array<int, 3> cards;
+};
+
+void PrintTo(const NoMove& row, std::ostream* os) { *os << row.name; }
+
+class HeadlessNoMove : public testing::TestWithParam<NoMove> {};
+
+TEST_P(HeadlessNoMove, ThreeCardsOfOneCategoryMakeNoMove) {
     ResetWorld();
     FillQuietBoard();
-    PutRow(0, 0, {16, 20});
-    game.board[CellIndex(2, 1)] = 24;  // animals: a combo needs five of them
-    EXPECT_TRUE(Moves().empty());
-    ResetWorld();
-    FillQuietBoard();
-    PutRow(0, 0, {1, 5});
-    game.board[CellIndex(2, 1)] = 1;  // card 1 twice
+    PutRow(0, 0, {GetParam().cards[0], GetParam().cards[1]});
+    game.board[CellIndex(2, 1)] = static_cast<Card>(GetParam().cards[2]);
     EXPECT_TRUE(Moves().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HeadlessNoMove,
+    testing::Values(NoMove{"ThreeAnimalsOfTheFiveARunNeeds", {16, 20, 24}},
+                    NoMove{"ARepeatedRibbon", {1, 5, 1}},
+                    NoMove{"ARepeatedBright", {0, 8, 0}}),
+    testing::PrintToStringParamName());
 
 // On real settled boards, every swap found makes a run, every swap not found
 // makes none (or only an animal run, which takes five cards), and the shapes

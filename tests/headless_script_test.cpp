@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
 #include "shell/headless/script.h"
+#include "tests/param_name.h"
 
 namespace {
 
@@ -71,6 +74,11 @@ TEST_P(HeadlessScriptFaults, NamesTheFirstBadLine) {
     EXPECT_EQ(script.events.size(), 1u);
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const BadScript& row, std::ostream* os) {
+    *os << ParamName(row.text);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lines, HeadlessScriptFaults,
     testing::Values(
@@ -85,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"4294967296 new\n", 1, "frame number"}, BadScript{"new\n", 1, "frame number"},
         BadScript{"7\n", 1, "unknown event"}, BadScript{"tick\n", 1, "tick needs"},
         BadScript{"tick 4294967296\n", 1, "tick needs"}, BadScript{"tick 1 2\n", 1, "tick needs"},
-        BadScript{"tick 1\ntick 2\n", 2, "second tick"}));
+        BadScript{"tick 1\ntick 2\n", 2, "second tick"}),
+    testing::PrintToStringParamName());
 
 TEST(HeadlessScript, AScriptPastItsBoundsIsRefusedAtTheFirstLineTooMany) {
     InputScript script;

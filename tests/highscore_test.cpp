@@ -1,83 +1,10 @@
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// The best-score file on every platform: what is loaded, what is written, and
+// what an interrupted save leaves.
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <random>
 
-#include "shell/highscore.h"
-#include "tests/fakehost/fake_host.h"
-#include "tests/test_support.h"
+#include "tests/highscore_support.h"
 
 namespace {
-
-std::string ScorePath() { return std::string(FakeHostDataDirectory()) + "/tindara.dat"; }
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<uint8_t> Encode(uint32_t score, uint32_t check) {
-    std::vector<uint8_t> bytes;
-    for (uint32_t word : {score, check}) {
-        for (int i = 0; i < 4; ++i) {
-            bytes.push_back(static_cast<uint8_t>(word >> (8 * i)));
-        }
-    }
-    return bytes;
-}
-
-class HighScore : public ::testing::Test {
-protected:
-    void SetUp() override { ResetWorld(); }
-};
-
-std::string TemporaryPath() { return ScorePath() + ".tmp"; }
-
-// Runs `body` in a child process that must end within `seconds` (a call that
-// blocks for ever fails the test instead of hanging it). The child's exit code,
-// or -1 when it did not end normally.
-int InChild(const std::function<int()>& body, unsigned seconds = 5) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        alarm(seconds);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The user the file-permission cases run as: root is not bound by
-// permissions, so as root the child becomes nobody.
-constexpr uid_t kNobody = 65534;
-bool BecomeOtherUser() {
-    if (geteuid() != 0) {
-        return true;
-    }
-    return setgid(kNobody) == 0 && setuid(kNobody) == 0;
-}
-uid_t OtherUser() { return geteuid() == 0 ? kNobody : geteuid(); }
-
-// The score a file holds, or -1 when it is not a valid best-score file.
-int64_t StoredScore(const std::string& path) {
-    const auto bytes = ReadBytes(path);
-    uint32_t score = 0;
-    return DecodeHighScore(bytes.data(), bytes.size(), &score) ? int64_t{score} : -1;
-}
 
 TEST_F(HighScore, MissingFileGivesTheDefault) {
     game.highScore = 5;
@@ -116,6 +43,17 @@ TEST_F(HighScore, RoundTripIncludingScoresBelowTheDefault) {
     }
 }
 
+TEST_F(HighScore, SavesThatGoThroughSayNothing) {
+    testing::internal::CaptureStderr();
+    for (uint32_t score : {100u, 200u}) {
+        game.highScore = score;
+        SaveHighScore();
+        LoadHighScore();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(StoredScore(ScorePath()), 200);
+}
+
 TEST_F(HighScore, BytesPastEightAreIgnored) {
     auto bytes = Encode(4242, SCORE_CHECK_BASE - 4242);
     bytes.push_back(0xEE);
@@ -123,18 +61,6 @@ TEST_F(HighScore, BytesPastEightAreIgnored) {
     WriteBytes(ScorePath(), bytes);
     LoadHighScore();
     EXPECT_EQ(game.highScore, 4242u);
-}
-
-TEST_F(HighScore, FailedSaveLeavesTheOldFileWhole) {
-    game.highScore = 900;
-    SaveHighScore();
-    const auto good = ReadBytes(ScorePath());
-    // Something in the way of the new file: the save cannot even start.
-    std::filesystem::create_directory(ScorePath() + ".tmp");
-    game.highScore = 901;
-    SaveHighScore();
-    EXPECT_EQ(ReadBytes(ScorePath()), good);
-    std::filesystem::remove(ScorePath() + ".tmp");
 }
 
 TEST_F(HighScore, SaveInterruptedBeforeTheRenameKeepsTheOldScore) {
@@ -160,151 +86,6 @@ TEST_F(HighScore, MissingDirectoryIsSkippedSilently) {
     EXPECT_EQ(game.highScore, 100u);
 }
 
-TEST_F(HighScore, ReadOnlyFolderRewritesAWritableFileInPlaceAndKeepsAReadOnlyOne) {
-    // The folder takes no new file; whether the score is kept depends on the
-    // file itself being writable.
-    for (const bool fileWritable : {true, false}) {
-        SCOPED_TRACE(fileWritable ? "writable file" : "read-only file");
-        std::filesystem::remove(ScorePath());
-        WriteBytes(ScorePath(), Encode(700, SCORE_CHECK_BASE - 700));
-        ASSERT_EQ(chown(ScorePath().c_str(), OtherUser(), static_cast<gid_t>(-1)), 0);
-        chmod(ScorePath().c_str(), fileWritable ? 0644 : 0444);
-        chmod(FakeHostDataDirectory(), 0555);
-        const int code = InChild([] {
-            if (!BecomeOtherUser()) {
-                return 9;
-            }
-            LoadHighScore();
-            game.highScore = 800;
-            SaveHighScore();
-            return 0;
-        });
-        chmod(FakeHostDataDirectory(), 0700);
-        ASSERT_EQ(code, 0);
-        EXPECT_EQ(StoredScore(ScorePath()), fileWritable ? 800 : 700);
-        EXPECT_EQ(ReadBytes(ScorePath()).size(), 8u);
-        EXPECT_FALSE(std::filesystem::exists(TemporaryPath()));
-        chmod(ScorePath().c_str(), 0644);
-    }
-}
-
-TEST_F(HighScore, LinkPlantedAtTheTemporaryNameIsNeverWrittenThrough) {
-    const std::string victim = std::string(FakeHostDataDirectory()) + "/victim";
-    for (const bool victimExists : {false, true}) {
-        SCOPED_TRACE(victimExists ? "link to a file" : "dangling link");
-        std::filesystem::remove(victim);
-        if (victimExists) {
-            WriteBytes(victim, {'k', 'e', 'e', 'p'});
-        }
-        std::filesystem::remove(TemporaryPath());
-        std::filesystem::create_symlink(victim, TemporaryPath());
-        game.highScore = 4321;
-        SaveHighScore();
-        EXPECT_EQ(std::filesystem::exists(victim), victimExists);
-        if (victimExists) {
-            EXPECT_EQ(ReadBytes(victim), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
-        }
-        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(ScorePath())));
-        EXPECT_EQ(StoredScore(ScorePath()), 4321);
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(TemporaryPath())));
-    }
-}
-
-TEST_F(HighScore, FifoUnderEitherNameIsNeverWaitedOn) {
-    // Under the file's own name: no file to load, nothing saved, said once.
-    ASSERT_EQ(mkfifo(ScorePath().c_str(), 0600), 0);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(InChild([] {
-                  game.highScore = 5;
-                  LoadHighScore();
-                  game.highScore = 600;
-                  SaveHighScore();
-                  SaveHighScore();
-                  return game.highScore == 600 ? 0 : 1;
-              }),
-              0);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("tindara.dat is not a regular file"), std::string::npos) << said;
-    EXPECT_EQ(said.find("not a regular file"), said.rfind("not a regular file")) << said;
-    struct stat info {};
-    ASSERT_EQ(lstat(ScorePath().c_str(), &info), 0);
-    EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    EXPECT_EQ(InChild([] {
-                  game.highScore = 5;
-                  LoadHighScore();
-                  return game.highScore == DEFAULT_HIGH_SCORE ? 0 : 1;
-              }),
-              0);
-
-    // Under the temporary name: a leftover, replaced.
-    std::filesystem::remove(ScorePath());
-    ASSERT_EQ(mkfifo(TemporaryPath().c_str(), 0600), 0);
-    EXPECT_EQ(InChild([] {
-                  game.highScore = 610;
-                  SaveHighScore();
-                  return 0;
-              }),
-              0);
-    EXPECT_EQ(StoredScore(ScorePath()), 610);
-}
-
-TEST_F(HighScore, FileThatCannotBeReadIsNotReplacedByTheDefault) {
-    // Stored 5000, but this run cannot read it: it shows 100, and only a game
-    // that beats the 100 on screen replaces the file.
-    for (const uint32_t reached : {100u, 150u}) {
-        SCOPED_TRACE(reached);
-        WriteBytes(ScorePath(), Encode(5000, SCORE_CHECK_BASE - 5000));
-        chmod(ScorePath().c_str(), 0600);
-        chmod(FakeHostDataDirectory(), 0777);
-        if (geteuid() != 0) {
-            chmod(ScorePath().c_str(), 0200);
-        }
-        testing::internal::CaptureStderr();
-        const int code = InChild([reached] {
-            if (!BecomeOtherUser()) {
-                return 9;
-            }
-            LoadHighScore();
-            if (game.highScore != DEFAULT_HIGH_SCORE) {
-                return 1;
-            }
-            game.highScore = reached;
-            SaveHighScore();
-            return 0;
-        });
-        const std::string said = testing::internal::GetCapturedStderr();
-        chmod(FakeHostDataDirectory(), 0700);
-        chmod(ScorePath().c_str(), 0600);
-        ASSERT_EQ(code, 0);
-        EXPECT_EQ(StoredScore(ScorePath()), reached > DEFAULT_HIGH_SCORE ? int64_t{reached} : 5000);
-        EXPECT_NE(said.find("cannot read"), std::string::npos) << said;
-        std::filesystem::remove(ScorePath());
-    }
-}
-
-TEST_F(HighScore, FileThatCouldNotBeOpenedAtStartKeepsItsScore) {
-    // No descriptor left at start-up (too many open files): the default shows,
-    // but the save finds the stored score and keeps it.
-    WriteBytes(ScorePath(), Encode(5000, SCORE_CHECK_BASE - 5000));
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-    const rlimit tight{32, limit.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-    std::vector<int> held;
-    for (int fd = open("/dev/null", O_RDONLY); fd >= 0; fd = open("/dev/null", O_RDONLY)) {
-        held.push_back(fd);
-    }
-    LoadHighScore();
-    for (int fd : held) {
-        close(fd);
-    }
-    setrlimit(RLIMIT_NOFILE, &limit);
-    EXPECT_EQ(game.highScore, DEFAULT_HIGH_SCORE);
-    SaveHighScore();
-    EXPECT_EQ(StoredScore(ScorePath()), 5000);
-    EXPECT_EQ(game.highScore, 5000u);
-}
-
 TEST_F(HighScore, SaveKeepsAHigherScoreThatAnotherCopyStored) {
     // This copy loaded 300; another stored 900 since. Lower or equal scores of
     // this copy leave the 900; a higher one replaces it.
@@ -317,81 +98,6 @@ TEST_F(HighScore, SaveKeepsAHigherScoreThatAnotherCopyStored) {
         EXPECT_EQ(StoredScore(ScorePath()), int64_t{kept}) << mine;
         EXPECT_EQ(game.highScore, kept) << mine;
     }
-}
-
-TEST_F(HighScore, StaleTemporaryFileIsReplacedAndAFolderInTheWayIsToldOnce) {
-    // A read-only leftover goes, and the save goes through.
-    WriteBytes(TemporaryPath(), {1, 2, 3});
-    chmod(TemporaryPath().c_str(), 0444);
-    EXPECT_EQ(InChild([] {
-                  LoadHighScore();
-                  game.highScore = 321;
-                  SaveHighScore();
-                  return 0;
-              }),
-              0);
-    EXPECT_EQ(StoredScore(ScorePath()), 321);
-    EXPECT_FALSE(std::filesystem::exists(TemporaryPath()));
-
-    // A folder under the name cannot go: said once, however many saves.
-    std::filesystem::create_directory(TemporaryPath());
-    testing::internal::CaptureStderr();
-    LoadHighScore();
-    for (uint32_t score : {400u, 401u, 402u}) {
-        game.highScore = score;
-        SaveHighScore();
-    }
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(StoredScore(ScorePath()), 321);
-    EXPECT_NE(said.find("tindara.dat.tmp is in the way"), std::string::npos) << said;
-    EXPECT_EQ(said.find("in the way"), said.rfind("in the way")) << said;
-    std::filesystem::remove(TemporaryPath());
-}
-
-TEST_F(HighScore, FolderWithALongPathStillKeepsTheScore) {
-    // The folder's path leaves no room for "/tindara.dat.tmp" within PATH_MAX.
-    std::string folder = FakeHostDataDirectory();
-    while (folder.size() < 4080) {
-        // Appended in two steps: "/" + std::string(...) trips GCC 12's -Wrestrict
-        // (a false alarm) in the ARM64 Release build.
-        const size_t length = std::min<size_t>(200, 4080 - folder.size());
-        folder += '/';
-        folder.append(length, 'd');
-    }
-    ASSERT_TRUE(std::filesystem::create_directories(folder));
-    FakeHostSetDataDirectory(folder);
-    game.highScore = 2468;
-    SaveHighScore();
-    game.highScore = 1;
-    LoadHighScore();
-    EXPECT_EQ(game.highScore, 2468u);
-}
-
-TEST_F(HighScore, KillAtAnyInstantLeavesTheOldOrTheNewScore) {
-    // A copy saves ever higher scores as fast as it can and is killed at a
-    // random instant, again and again: each time the file holds a valid score,
-    // never lower than the last one seen.
-    game.highScore = 1000;
-    SaveHighScore();
-    std::mt19937 random(14);
-    int64_t last = 1000;
-    for (int kill = 0; kill < 300; ++kill) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            LoadHighScore();
-            for (;;) {
-                game.highScore += 1;
-                SaveHighScore();
-            }
-        }
-        usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
-        ::kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        const int64_t now = StoredScore(ScorePath());
-        ASSERT_GE(now, last) << "kill " << kill;
-        last = now;
-    }
-    EXPECT_GT(last, 1000) << "the copies saved something";
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <vector>
 
+#include "play/board.h"
 #include "play/hud.h"
 #include "play/screen_at.h"
 #include "render/colour.h"
@@ -51,6 +53,7 @@ TEST_F(Hud, ComboCountBlinksSixDarkThenFifteenBright) {
         ClearScreen();
         const uint32_t blink = game.comboBlink;
         DrawHud();
+        AdvanceHud();
         const auto colours = ColoursIn(204, 46, 239, 54);
         const uint16_t expected = blink <= 5 ? 0x528A : 0x57EA;
         EXPECT_EQ(colours, (std::set<uint16_t>{0x0000, expected})) << "call " << call;
@@ -64,6 +67,7 @@ TEST_F(Hud, NoComboMoveShowsAGreenZeroAndHoldsTheBlink) {
     game.comboBlink = 7;
     ClearScreen();
     DrawHud();
+    AdvanceHud();
     EXPECT_EQ(ColoursIn(204, 46, 239, 54), (std::set<uint16_t>{0x0000, 0x67AC}));
     EXPECT_EQ(game.comboBlink, 7u);
 }
@@ -98,10 +102,27 @@ TEST_F(Hud, ScoresPastTwoToThe31ReadAsTheyAre) {
     EXPECT_EQ(shown, scoreText());
 }
 
+// Drawing the panel changes nothing of the game and calls no sound: the
+// blink and the warning are AdvanceHud's.
+TEST_F(Hud, DrawingThePanelOnlyDraws) {
+    StartQuietPlay();
+    game.hintComboCount = 3;
+    game.comboBlink = 4;
+    game.timeLeft = 20;
+    FakeAudioClearCalls();
+    const GameState before = game;
+    DrawHud();
+    EXPECT_EQ(std::memcmp(&before, &game, sizeof game), 0);
+    EXPECT_TRUE(FakeAudioCalls().empty());
+    AdvanceHud();
+    EXPECT_EQ(game.comboBlink, 5u);
+    EXPECT_EQ(CountCalls("FSOUND_Stream_Play"), 1);
+}
+
 TEST_F(Hud, LowTimeWarningStartsOnlyWhenNotPlayingAndNotAtStageEnd) {
     StartQuietPlay();
     game.timeLeft = 49;
-    DrawHud();
+    AdvanceHud();
     std::vector<AudioCall> warning;
     for (const AudioCall& call : FakeAudioCalls()) {
         if (call.channel == SND_LOW_TIME && call.name != "FSOUND_IsPlaying") {
@@ -114,17 +135,17 @@ TEST_F(Hud, LowTimeWarningStartsOnlyWhenNotPlayingAndNotAtStageEnd) {
     EXPECT_EQ(warning[1].value, 96);
     // Still playing: no restart.
     FakeAudioClearCalls();
-    DrawHud();
+    AdvanceHud();
     EXPECT_EQ(CountCalls("FSOUND_Stream_Play"), 0);
     // Finished, but the stage is being cleared: no restart either.
     FakeAudioSetPlaying(SND_LOW_TIME, false);
     game.flags |= PF_STAGE_CLEAR;
-    DrawHud();
+    AdvanceHud();
     EXPECT_EQ(CountCalls("FSOUND_Stream_Play"), 0);
     // Enough time: none.
     game.flags &= ~PF_STAGE_CLEAR;
     game.timeLeft = 50;
-    DrawHud();
+    AdvanceHud();
     EXPECT_EQ(CountCalls("FSOUND_Stream_Play"), 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "play/move_display.h"
 #include "render/framebuffer.h"
 #include "rules/moves.h"
 #include "rules/random.h"

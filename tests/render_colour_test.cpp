@@ -48,7 +48,10 @@ struct DarkenCase {
     uint16_t expected;
 };
 
-TEST(RenderColour, WorkedExamples) {
+// The worked examples (the ones render/colour.h also checks at compile time)
+// pin this file's per-channel rules, against which the code is held for every
+// value below: a slip in a rule here cannot pass unseen.
+TEST(RenderColour, TheRulesHereGiveTheWorkedExamples) {
     const BlendCase blends[] = {
         {0xFFFF, 0x0000, 16, 0x7BEF},  // rounds down, not to 0x8410
         {0xF800, 0x001F, 8, 0x3817},
@@ -56,7 +59,7 @@ TEST(RenderColour, WorkedExamples) {
         {0xA51F, 0x0000, 31, 0x9CDE},
     };
     for (const BlendCase& c : blends) {
-        EXPECT_EQ(BlendRGB565(c.fg, c.bg, c.alpha), c.expected)
+        EXPECT_EQ(BlendByChannel(c.fg, c.bg, c.alpha), c.expected)
             << std::hex << "fg " << c.fg << " bg " << c.bg << std::dec << " alpha " << c.alpha;
     }
     const DarkenCase darkens[] = {
@@ -65,7 +68,7 @@ TEST(RenderColour, WorkedExamples) {
         {0xF65C, 12, 0x41A7},
     };
     for (const DarkenCase& c : darkens) {
-        EXPECT_EQ(DarkenRGB565(c.colour, c.k), c.expected)
+        EXPECT_EQ(DarkenByChannel(c.colour, c.k), c.expected)
             << std::hex << "colour " << c.colour << std::dec << " k " << c.k;
     }
 }

@@ -12,6 +12,7 @@
 #include "render/framebuffer.h"
 #include "render/screen.h"
 #include "tests/fakehost/fake_host.h"
+#include "tests/mask_spans.h"
 
 namespace {
 
@@ -116,7 +117,12 @@ class RenderDrawTest : public ::testing::Test {
     void SetUp() override {
         FakeHostReset();
         ASSERT_EQ(CreateFrameBuffer(&window, &fb), 1);
-        RecordArtPlaces(&fb, ArtPlaces{sheet.data(), words.data(), digits.data(), banners.data()});
+        Record(digits, digitSpans);
+    }
+    void Record(const std::vector<uint8_t>& digitMasks, const std::vector<MaskRowSpan>& spans) {
+        RecordArtPlaces(&fb,
+                        ArtPlaces{sheet.data(), words.data(), digitMasks.data(), banners.data(),
+                                  wordSpans.data(), spans.data(), bannerSpans.data()});
     }
     void TearDown() override { DestroyFrameBuffer(&fb); }
 
@@ -126,6 +132,9 @@ class RenderDrawTest : public ::testing::Test {
     std::vector<uint8_t> words = MakeMasks(8, 48, 24, 100);
     std::vector<uint8_t> digits = MakeMasks(10, 16, 16, 135);
     std::vector<uint8_t> banners = MakeMasks(3, 96, 28, 90);
+    std::vector<MaskRowSpan> wordSpans = MaskSpansOf(words, 48);
+    std::vector<MaskRowSpan> digitSpans = MaskSpansOf(digits, 16);
+    std::vector<MaskRowSpan> bannerSpans = MaskSpansOf(banners, 96);
     std::vector<uint16_t> screen = PatternScreen();
     const std::vector<uint16_t> before = PatternScreen();
 };
@@ -321,7 +330,8 @@ std::vector<uint8_t> RowDigits() {
 
 TEST_F(RenderDrawTest, DrawDigitStringSetsDigitsTwelveApartAndPassesOverTheRest) {
     const std::vector<uint8_t> rows = RowDigits();
-    RecordArtPlaces(&fb, ArtPlaces{sheet.data(), words.data(), rows.data(), banners.data()});
+    const std::vector<MaskRowSpan> rowSpans = MaskSpansOf(rows, 16);
+    Record(rows, rowSpans);
     struct Case {
         const char* text;
         const char* digits;  // what should land, in order

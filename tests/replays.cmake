@@ -19,6 +19,16 @@ add_executable(tindara_headless_audio_tests
 target_link_libraries(tindara_headless_audio_tests PRIVATE tindara_assets GTest::gtest GTest::gtest_main)
 gtest_discover_tests(tindara_headless_audio_tests DISCOVERY_TIMEOUT 60)
 
+# The headless host's seam has GetTickCount and Sleep of its own, which the main
+# test executable has from the fake host.
+add_executable(tindara_headless_host_tests
+               ${CMAKE_CURRENT_SOURCE_DIR}/headless/host_seam_test.cpp
+               ${PROJECT_SOURCE_DIR}/shell/headless/host_seam.cpp
+               ${PROJECT_SOURCE_DIR}/shell/headless/virtual_clock.cpp
+               ${PROJECT_SOURCE_DIR}/shell/headless/digest.cpp)
+target_link_libraries(tindara_headless_host_tests PRIVATE GTest::gtest GTest::gtest_main)
+gtest_discover_tests(tindara_headless_host_tests DISCOVERY_TIMEOUT 60)
+
 # One CTest per script in tests/replays/: play it and compare the digest of
 # every frame with the checked-in one. `cmake --build <dir> --target
 # update_replays` writes the digests afresh (needed whenever the art, the

@@ -10,8 +10,6 @@
 
 namespace {
 
-// Channels of the sounds started, in order.
-
 std::vector<const FloatLabel*> LiveLabels() {
     std::vector<const FloatLabel*> live;
     for (const FloatLabel& label : game.labels) {

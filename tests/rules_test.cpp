@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "rules/cards.h"
+#include "rules/numbers.h"
 #include "rules/random.h"
 #include "rules/stage.h"
 #include "tests/fakehost/fake_host.h"
+#include "tests/source_texts.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -55,8 +60,73 @@ TEST(Cards, CategoryMembersAndScores) {
     }
     EXPECT_EQ(cardCategory[41], 0);
     EXPECT_EQ(cardCategory[45], 6);
-    const std::array<int32_t, 8> scores = {1, 10, 25, 25, 25, 50, 100, 0};
-    EXPECT_EQ(categoryScore, scores);
+}
+
+// The README tells a player the rules' numbers; they must be the game's. Each
+// row of its points table is matched by its words to the points the code
+// pays, and its prose on the time bar to the time numbers.
+std::vector<std::pair<std::string, std::string>> ReadmePointsRows() {
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::istringstream in(README_TEXT);
+    std::string line;
+    bool inTable = false;
+    while (std::getline(in, line)) {
+        if (line == "| what | points |") {
+            inTable = true;
+            continue;
+        }
+        if (!inTable || line.rfind("|---", 0) == 0) {
+            continue;
+        }
+        if (line.empty() || line[0] != '|') {
+            break;
+        }
+        const size_t bar = line.find(" | ");
+        rows.emplace_back(line.substr(2, bar - 2), line.substr(bar + 3, line.size() - bar - 5));
+    }
+    return rows;
+}
+
+std::string Flowed(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+TEST(ReadmeNumbers, ThePointsTableIsWhatTheGamePays) {
+    const std::string month = std::to_string(MONTH_CARD_POINTS) + " (" +
+                              std::to_string(2 * MONTH_CARD_POINTS) +
+                              " when one move clears more than " +
+                              std::to_string(DOUBLE_AFTER_CARDS) + ")";
+    const std::pair<const char*, std::string> expected[] = {
+        {"each card cleared by a month run", month},
+        {"three brights", std::to_string(categoryScore[1])},
+        {"four brights", std::to_string(categoryScore[1] + FOUR_BRIGHTS_BONUS)},
+        {"five brights", std::to_string(categoryScore[1] + FIVE_BRIGHTS_BONUS)},
+        {"the red poetry ribbons", std::to_string(categoryScore[4])},
+        {"the blue ribbons", std::to_string(categoryScore[3])},
+        {"the plain red ribbons", std::to_string(categoryScore[2])},
+        {"the three birds", std::to_string(categoryScore[5])},
+        {"five or six different animal cards", std::to_string(categoryScore[6])},
+    };
+    const auto rows = ReadmePointsRows();
+    ASSERT_EQ(rows.size(), std::size(expected)) << "a row of the README's points table has no "
+                                                   "number of rules/numbers.h, or one is missing";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].first.rfind(expected[i].first, 0), 0u)
+            << "row " << i << " is \"" << rows[i].first << "\"";
+        EXPECT_EQ(rows[i].second, expected[i].second) << rows[i].first;
+    }
+}
+
+TEST(ReadmeNumbers, TheTimeBarIsAsTheReadmeSays) {
+    const std::string sentence = "A month run wins back " + std::to_string(MONTH_RUN_TIME) +
+                                 " units of time, a set run " + std::to_string(COMBO_RUN_TIME) +
+                                 "; the time bar holds " + std::to_string(TIME_FULL) +
+                                 " units and loses one every half second.";
+    EXPECT_NE(Flowed(README_TEXT).find(sentence), std::string::npos) << sentence;
+    EXPECT_EQ(TIME_UNIT_MS, 500u) << "the README says half a second";
+    EXPECT_NE(Flowed(README_TEXT).find("half the time left is paid as a bonus"), std::string::npos);
+    EXPECT_EQ(STAGE_BONUS_SHIFT, 1) << "the README says half the time left";
 }
 
 TEST(Random, ClassicLinearCongruentialSequence) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
 #include "rules/runs.h"
 #include "tests/test_support.h"
+#include "tests/param_name.h"
 
 namespace {
 
@@ -40,6 +43,11 @@ TEST_P(MonthRowRuns, ReportsTheRunTheLineScanFinds) {
     EXPECT_EQ(game.colRunLength, 0);
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const MonthCase& row, std::ostream* os) {
+    *os << ParamName(std::string(row.months) + " at " + ParamNumber(row.col));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, MonthRowRuns,
     ::testing::Values(
@@ -52,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         MonthCase{"AABBCCDD", 0, 0, 0, 0},  // pairs never run
         MonthCase{"BAAABCDA", 7, 0, 0, 0},  // a lone edge card is no run
         MonthCase{"BCDEFAAA", 0, 0, 0, 0},  // B's month does not reach the edge run of A
-        MonthCase{"BCDEFAAA", 6, 1, 5, 3}));
+        MonthCase{"BCDEFAAA", 6, 1, 5, 3}),
+    testing::PrintToStringParamName());
 
 TEST(MonthRuns, ColumnScanMirrorsTheRowScan) {
     ResetWorld();
@@ -114,6 +123,18 @@ TEST_P(ComboRowRuns, ReportsTheRunOfTheRepeatedPasses) {
 }
 
 // Category-0 fillers: 2, 3, 6 (kinds 2 and 3) of different months.
+// The row as CTest and a failing test name it.
+void PrintTo(const ComboCase& row, std::ostream* os) {
+    std::string cards = "cards";
+    for (int card : row.cards) {
+        // Appended in two steps: GCC 12's -O3 for ARM64 warns falsely (-Wrestrict)
+        // on " " + a temporary string.
+        cards += ' ';
+        cards += ParamNumber(card);
+    }
+    *os << ParamName(cards + " at " + ParamNumber(row.col));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, ComboRowRuns,
     ::testing::Values(
@@ -129,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         ComboCase{{0, 5, 2, 3, 8, 28, 40, 44}, 0, 1, 4, 4},  // end-of-line rule
         ComboCase{{0, 8, 0, 2, 7, 10, 11, 14}, 0, 0, 0, 0},  // 0, 8, 0 repeats a member
         ComboCase{{13, 17, 25, 2, 7, 10, 11, 14}, 2, 1, 0, 3},
-        ComboCase{{13, 21, 25, 2, 7, 10, 11, 14}, 0, 0, 0, 0}));  // categories 2 and 3 mixed
+        ComboCase{{13, 21, 25, 2, 7, 10, 11, 14}, 0, 0, 0, 0}),
+    testing::PrintToStringParamName());  // categories 2 and 3 mixed
 
 TEST(ComboRuns, CategoryZeroCardLeavesTheFieldsAlone) {
     ResetWorld();

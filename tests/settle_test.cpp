@@ -5,7 +5,8 @@
 
 #include "rules/random.h"
 #include "rules/resolve.h"
-#include "rules/settle.h"
+#include "play/settle.h"
+#include "play/stage_start.h"
 #include "rules/moves.h"
 #include "rules/stage.h"
 #include "shell/game.h"

@@ -2,7 +2,7 @@
 # UndefinedBehaviorSanitizer, with the game record checked after every frame
 # and no heap allocation allowed from the first frame on. It is sanitized
 # already, so the sanitizer pass may leave it out (label no-sanitize).
-if(NOT TINDARA_BUILD_HOSTS)
+if(NOT TARGET tindara-soak)
   return()
 endif()
 

@@ -24,8 +24,9 @@ if(TARGET tindara_fsound_web)
 endif()
 
 # The disk driver takes the mixed sound at the pace of a real device, so these
-# need real time at full speed (label "realtime", left out under emulation).
-if(TINDARA_BUILD_HOSTS)
+# need real time at full speed (label "realtime"; not built for Windows, whose
+# runs are all under wine).
+if(TINDARA_BUILD_HOSTS AND NOT WIN32)
   add_executable(tindara_sound_tests
     ${CMAKE_CURRENT_LIST_DIR}/sound/wav_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound/fsound_sdl_test.cpp)

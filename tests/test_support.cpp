@@ -33,8 +33,8 @@ void PutColumn(int col, int row, std::initializer_list<int> cards) {
     }
 }
 
-int CellX(int col) { return 4 + 24 * col + 12; }
-int CellY(int row) { return 4 + 32 * row + 16; }
+int CellX(int col) { return BOARD_X + CELL_WIDTH * col + CELL_WIDTH / 2; }
+int CellY(int row) { return BOARD_Y + CELL_HEIGHT * row + CELL_HEIGHT / 2; }
 
 void RunFrame() {
     FakeClockAdvance(16);

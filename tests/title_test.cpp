@@ -88,4 +88,30 @@ TEST_F(Title, NoPanelNoBarNoLabels) {
     EXPECT_EQ(game.labels[3].age, 0);
 }
 
+// The page cycle from a fresh title: 33 frames a page, pages 0-7 the credits
+// with the best score, 8-25 the legend, then page 0 again. A page lost or
+// added moves every row after it.
+TEST_F(Title, PagesCycleThroughCreditsAndLegend) {
+    struct Row {
+        int frames;  // run since the title was shown
+        int page;
+        bool legend;
+    };
+    const Row rows[] = {
+        {1, 0, false},   {32, 0, false},  {33, 1, false},  {263, 7, false},
+        {264, 8, true},  {296, 8, true},  {297, 9, true},  {857, 25, true},
+        {858, 0, false}, {891, 1, false},
+    };
+    int run = 0;
+    for (const Row& row : rows) {
+        RunFrames(row.frames - run);
+        run = row.frames;
+        EXPECT_EQ(game.titlePage, row.page) << "after " << row.frames << " frames";
+        EXPECT_EQ(AnyInk(100, 45, 165, 53, 0xFFFF), row.legend)
+            << "\"Same Month \" after " << row.frames << " frames";
+        EXPECT_EQ(AnyInk(60, 80, 239, 88, 0xFE59), !row.legend)
+            << "the credit line after " << row.frames << " frames";
+    }
+}
+
 }  // namespace

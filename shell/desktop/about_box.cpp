@@ -5,6 +5,7 @@
 #include "shell/desktop/display.h"
 #include "shell/desktop/ui_draw.h"
 #include "shell/game.h"
+#include "shell/ui/pad.h"
 
 namespace {
 
@@ -63,8 +64,15 @@ intptr_t DialogFrameProc(HostWindow dialog, uint32_t kind, uintptr_t wParam, int
             return 0;
         }
         case MSG_KEY_DOWN:
-            if (wParam == SDLK_ESCAPE || wParam == SDLK_RETURN || wParam == SDLK_KP_ENTER ||
-                wParam == SDLK_SPACE) {
+            if (wParam == SDL_SCANCODE_ESCAPE || wParam == SDL_SCANCODE_RETURN ||
+                wParam == SDL_SCANCODE_KP_ENTER || wParam == SDL_SCANCODE_SPACE) {
+                SendMessage(dialog, MSG_COMMAND, IDOK, 0);
+            }
+            return 0;
+        case MSG_PAD:
+            // A or B is OK; the bar's commands wait for the box to close.
+            if (wParam == static_cast<uintptr_t>(PadAction::Tap) ||
+                wParam == static_cast<uintptr_t>(PadAction::Back)) {
                 SendMessage(dialog, MSG_COMMAND, IDOK, 0);
             }
             return 0;

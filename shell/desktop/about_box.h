@@ -1,7 +1,7 @@
 // The about box: a modal dialog sized to full screen, over the whole game
-// area, drawn by shell/ui/about_box_draw, closed by its OK button, Enter or
-// Escape. Its loop keeps delivering the main window's timer messages, so play
-// goes on under it.
+// area, drawn by shell/ui/about_box_draw, closed by its OK button, Enter,
+// Escape or a pad's A or B. Its loop keeps delivering the main window's timer
+// messages, so play goes on under it.
 #pragma once
 
 #include "shell/desktop/window.h"

@@ -8,6 +8,9 @@
 // Sets the folder of the best-score file, making it if need be; false (with
 // errno) when it cannot be made or is not a folder we can use.
 bool SetDataDirectory(const char* path);
+// Makes the folder and those above it (mkdir -p); true when it exists at the
+// end and can be looked into, else false with errno.
+bool MakeDirectories(const char* path);
 // No folder at all: the best score starts at the default and is not kept.
 void SetNoDataDirectory();
 

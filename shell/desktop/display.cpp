@@ -1,22 +1,24 @@
 #include "shell/desktop/display.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
 
+#include "shell/desktop/display_platform.h"
 #include "shell/desktop/present.h"
 
 namespace {
 
 constexpr int kScreenPixelCount = SCREEN_WIDTH * WINDOW_CLIENT_HEIGHT;
 // Room left for the window manager's title bar and borders when choosing
-// the default scale.
+// the default scale, as long as SDL cannot tell them.
 constexpr int kDecorationAllowance = 48;
 constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+// The changed rows a present converts, as separate ranges (near ones joined).
+constexpr int kChangedRanges = 8;
 
 struct DisplayState {
     SDL_Window* window;
@@ -34,9 +36,18 @@ struct DisplayState {
     std::array<uint16_t, kScreenPixelCount> output;
     std::array<uint16_t, kScreenPixelCount> shown;  // what the surface holds
     std::array<OverlayDraw, OVERLAY_SLOTS> overlays;
+    bool composedOverlays;  // the last refresh drew an overlay into output
     int refreshes;
     int raises;
     bool fullscreen;
+    int fullscreenAsks;  // F11 presses not acted on yet
+    // The window's size as the display server has it, asked for again after
+    // a change and now and then (0 x 0: not known, SDL's own is used).
+    int realWidth;
+    int realHeight;
+    uint32_t realAskedAt;
+    uint32_t realChangedAt;  // the last change SDL told of, or the window's opening
+    bool realStale;
 };
 
 DisplayState display{};
@@ -143,13 +154,58 @@ void OutputSize(int* width, int* height) {
     }
 }
 
+// The server is asked right after a change, then at most this often for a
+// while: a window manager may still be resizing the window, which SDL does
+// not always report (it takes a full-screen request as done). Each ask is a
+// round trip, a wake-up of the loop.
+constexpr uint32_t kRealSizeCheckMs = 250;
+constexpr uint32_t kRealSizeWatchMs = 2000;
+
+void NoteSizeChange() {
+    display.realStale = true;
+    display.realChangedAt = SDL_GetTicks();
+}
+
+void KeepRealSize() {
+    const uint32_t now = SDL_GetTicks();
+    const bool watching = now - display.realChangedAt < kRealSizeWatchMs;
+    if (!display.realStale && (!watching || now - display.realAskedAt < kRealSizeCheckMs)) {
+        return;
+    }
+    display.realStale = false;
+    display.realAskedAt = now;
+    if (!ServerWindowSize(display.window, &display.realWidth, &display.realHeight)) {
+        display.realWidth = 0;
+        display.realHeight = 0;
+    }
+}
+
+// The pixels the picture is laid out in: the window's real size, within what
+// SDL draws into (its window surface or renderer output, of SDL's size).
+void LayoutSize(int* width, int* height) {
+    OutputSize(width, height);
+    KeepRealSize();
+    if (display.realWidth > 0 && display.realHeight > 0) {
+        *width = std::min(*width, display.realWidth);
+        *height = std::min(*height, display.realHeight);
+    }
+}
+
 void PresentWithRenderer() {
     SDL_UpdateTexture(display.texture, nullptr, display.output.data(),
                       SCREEN_WIDTH * static_cast<int>(sizeof(uint16_t)));
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(display.renderer, &width, &height);
-    const SDL_Rect target = PictureRect(width, height);
+    LayoutSize(&width, &height);
+    SDL_Rect target = PictureRect(width, height);
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(display.renderer, &outputWidth, &outputHeight);
+    if (display.path == PRESENT_GPU) {
+        // OpenGL counts rows from the bottom of SDL's idea of the window;
+        // the window's real top is this far down from SDL's.
+        target.y += outputHeight - height;
+    }
     SDL_SetRenderDrawColor(display.renderer, 0, 0, 0, 255);
     SDL_RenderClear(display.renderer);
     SDL_RenderCopy(display.renderer, display.texture, nullptr, &target);
@@ -172,76 +228,100 @@ void FillLetterbox(SDL_Surface* surface, const PictureBox& box) {
     }
 }
 
-void PresentWithSurface() {
+// Presents the rows of `within` that changed since the last present (all
+// of it after a new surface or when none did).
+void PresentWithSurface(RowRange within) {
     SDL_Surface* surface = SDL_GetWindowSurface(display.window);
     if (surface == nullptr) {
         return;
     }
-    const PictureBox box = FitPicture(surface->w, surface->h);
+    int width = 0;
+    int height = 0;
+    LayoutSize(&width, &height);
+    const PictureBox box = FitPicture(std::min(width, surface->w), std::min(height, surface->h));
     // One band from the first changed row to the last: the display takes it
-    // in one request, so no capture can ever see half a frame.
-    RowRange band{0, WINDOW_CLIENT_HEIGHT};
+    // in one request, so no capture can ever see half a frame. Within it
+    // only the rows that changed are converted: the others the surface
+    // already holds.
+    std::array<RowRange, kChangedRanges> changed{};
     const bool sameSurface = surface == display.surface && surface->w == display.surfaceWidth &&
                              surface->h == display.surfaceHeight;
-    const bool whole =
-        !sameSurface || ChangedRows(display.shown.data(), display.output.data(), &band, 1) == 0;
+    int ranges = sameSurface ? ChangedRows(display.shown.data(), display.output.data(), within,
+                                           changed.data(), kChangedRanges)
+                             : 0;
+    const bool whole = ranges == 0;
     if (whole) {
-        band = RowRange{0, WINDOW_CLIENT_HEIGHT};
+        changed[0] = RowRange{0, WINDOW_CLIENT_HEIGHT};
+        ranges = 1;
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        display.surface = nullptr;  // not shown: the next present draws it all
         return;
     }
     if (whole) {
         FillLetterbox(surface, box);
     }
-    ScaleRows(display.output.data(), band.first, band.end, box, display.colours,
-              static_cast<uint8_t*>(surface->pixels), surface->pitch);
+    for (int i = 0; i < ranges; ++i) {
+        ScaleRows(display.output.data(), changed[i].first, changed[i].end, box, display.colours,
+                  static_cast<uint8_t*>(surface->pixels), surface->pitch);
+    }
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
     if (whole) {
         SDL_UpdateWindowSurface(display.window);
     } else {
-        const RowRange rows = OutputRows(box, band.first, band.end);
+        const RowRange rows = OutputRows(box, changed[0].first, changed[ranges - 1].end);
         const SDL_Rect rect{box.x, rows.first, box.width, rows.end - rows.first};
         SDL_UpdateWindowSurfaceRects(display.window, &rect, 1);
+    }
+    for (int i = 0; i < ranges; ++i) {
+        const size_t at = static_cast<size_t>(changed[i].first) * SCREEN_WIDTH;
+        const size_t pixels = static_cast<size_t>(changed[i].end - changed[i].first) * SCREEN_WIDTH;
+        std::memcpy(display.shown.data() + at, display.output.data() + at,
+                    pixels * sizeof(uint16_t));
     }
     display.surface = surface;
     display.surfaceWidth = surface->w;
     display.surfaceHeight = surface->h;
-    const size_t at = static_cast<size_t>(band.first) * SCREEN_WIDTH;
-    const size_t pixels = static_cast<size_t>(band.end - band.first) * SCREEN_WIDTH;
-    std::memcpy(display.shown.data() + at, display.output.data() + at, pixels * sizeof(uint16_t));
 }
 
 }  // namespace
 
 PresentPath DisplayPresentPath() { return display.path; }
 
-int DisplayConnectionFd() {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info{};
-    SDL_VERSION(&info.version);
-    if (display.window != nullptr && SDL_GetWindowWMInfo(display.window, &info) == SDL_TRUE &&
-        info.subsystem == SDL_SYSWM_X11) {
-        return ConnectionNumber(info.info.x11.display);
-    }
-#endif
-    return -1;
-}
-
 namespace {
 
-// The largest whole scale at which the window fits display `index`; false
-// when SDL cannot tell.
-bool LargestScale(int index, int* scale) {
+// The window's decorations (title bar and borders), once the window manager
+// has told them: SDL gives zeros before that (on X11, until the window is
+// shown) and fails where it cannot tell.
+bool KnownDecorations(int* width, int* height) {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (display.window == nullptr ||
+        SDL_GetWindowBordersSize(display.window, &top, &left, &bottom, &right) != 0 ||
+        top + left + bottom + right == 0) {
+        return false;
+    }
+    *width = left + right;
+    *height = top + bottom;
+    return true;
+}
+
+// The largest whole scale at which the window fits the usable area of display
+// `index` (the desktop less its panels), with its decorations where they are
+// known and `allowance` rows for them where not; false when SDL cannot tell.
+bool LargestScale(int index, int allowance, int* scale) {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(index, &usable) != 0) {
         return false;
     }
-    *scale = std::max(
-        std::min(usable.w / SCREEN_WIDTH, (usable.h - kDecorationAllowance) / WINDOW_CLIENT_HEIGHT),
-        1);
+    int frameWidth = 0;
+    int frameHeight = allowance;
+    KnownDecorations(&frameWidth, &frameHeight);
+    *scale = ScaleThatFits(usable.w, usable.h, frameWidth, frameHeight);
     return true;
 }
 
@@ -253,7 +333,7 @@ void FitWindowToDisplay() {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(display.window, &width, &height);
-    if (LargestScale(index, &largest) &&
+    if (LargestScale(index, kDecorationAllowance, &largest) &&
         (width > SCREEN_WIDTH * largest || height > WINDOW_CLIENT_HEIGHT * largest)) {
         SDL_SetWindowSize(display.window, SCREEN_WIDTH * largest, WINDOW_CLIENT_HEIGHT * largest);
         SDL_SetWindowPosition(display.window, SDL_WINDOWPOS_CENTERED_DISPLAY(index),
@@ -263,19 +343,26 @@ void FitWindowToDisplay() {
 
 }  // namespace
 
+int ScaleThatFits(int usableWidth, int usableHeight, int frameWidth, int frameHeight) {
+    return std::max(std::min((usableWidth - frameWidth) / SCREEN_WIDTH,
+                             (usableHeight - frameHeight) / WINDOW_CLIENT_HEIGHT),
+                    1);
+}
+
 int DefaultScale() {
     int scale = 2;
-    LargestScale(0, &scale);
+    LargestScale(0, kDecorationAllowance, &scale);
     return scale;
 }
 
 bool DisplayOpen(const char* title, int scale) {
+    // A scale asked for is refused only when the window cannot fit: the
+    // decorations count once SDL knows them, not a guess at them.
+    const int askedScale = scale;
     int largest = 0;
     if (scale <= 0) {
         scale = DefaultScale();
-    } else if (LargestScale(0, &largest) && scale > largest) {
-        std::fprintf(stderr, "tindara: --scale %d does not fit the display; using %d\n", scale,
-                     largest);
+    } else if (LargestScale(0, 0, &largest) && scale > largest) {
         scale = largest;
     }
     display.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -311,8 +398,18 @@ bool DisplayOpen(const char* title, int scale) {
         DisplayClose();
         return false;
     }
+    // The window exists now, and SDL may know its decorations.
+    if (LargestScale(0, 0, &largest) && scale > largest) {
+        scale = largest;
+        SDL_SetWindowSize(display.window, SCREEN_WIDTH * scale, WINDOW_CLIENT_HEIGHT * scale);
+    }
+    if (askedScale > scale) {
+        std::fprintf(stderr, "tindara: --scale %d does not fit the display; using %d\n", askedScale,
+                     scale);
+    }
     // White, as the window's class background, until something paints.
     display.screen.fill(0xFFFF);
+    NoteSizeChange();
     return true;
 }
 
@@ -336,19 +433,34 @@ uint16_t* ScreenPixels() { return display.screen.data(); }
 
 void SetOverlay(OverlaySlot slot, OverlayDraw draw) { display.overlays[slot] = draw; }
 
-void DisplayRefresh() {
-    display.output = display.screen;
+void DisplayRefresh() { DisplayRefreshRows(0, WINDOW_CLIENT_HEIGHT); }
+
+void DisplayRefreshRows(int first, int end) {
+    const bool overlays = std::any_of(display.overlays.begin(), display.overlays.end(),
+                                      [](OverlayDraw draw) { return draw != nullptr; });
+    // Rows outside the change are as the last refresh left them unless an
+    // overlay was drawn over them then or is to be now.
+    RowRange rows{std::max(first, 0), std::min(end, WINDOW_CLIENT_HEIGHT)};
+    if (overlays || display.composedOverlays) {
+        rows = RowRange{0, WINDOW_CLIENT_HEIGHT};
+    }
+    if (rows.first < rows.end) {
+        const size_t at = static_cast<size_t>(rows.first) * SCREEN_WIDTH;
+        std::memcpy(display.output.data() + at, display.screen.data() + at,
+                    static_cast<size_t>(rows.end - rows.first) * SCREEN_WIDTH * sizeof(uint16_t));
+    }
     for (OverlayDraw draw : display.overlays) {
         if (draw != nullptr) {
             draw(display.output.data());
         }
     }
+    display.composedOverlays = overlays;
     ++display.refreshes;
     if (display.window == nullptr) {
         return;
     }
     if (display.path == PRESENT_SURFACE) {
-        PresentWithSurface();
+        PresentWithSurface(rows);
     } else if (display.renderer != nullptr && display.texture != nullptr) {
         PresentWithRenderer();
     }
@@ -381,7 +493,10 @@ void DisplayWindowToScreen(int windowX, int windowY, int* screenX, int* screenY)
     // then into the picture.
     const int64_t outX = static_cast<int64_t>(windowX) * outputWidth / windowWidth;
     const int64_t outY = static_cast<int64_t>(windowY) * outputHeight / windowHeight;
-    const SDL_Rect target = PictureRect(outputWidth, outputHeight);
+    int layoutWidth = 0;
+    int layoutHeight = 0;
+    LayoutSize(&layoutWidth, &layoutHeight);
+    const SDL_Rect target = PictureRect(layoutWidth, layoutHeight);
     *screenX = FloorDiv((outX - target.x) * SCREEN_WIDTH, target.w);
     *screenY = FloorDiv((outY - target.y) * WINDOW_CLIENT_HEIGHT, target.h);
 }
@@ -395,8 +510,54 @@ void DisplayToggleFullscreen() {
         FitWindowToDisplay();
     }
     SDL_SetWindowFullscreen(display.window, display.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    NoteSizeChange();
     DisplayRefresh();
 }
+
+bool DisplayFullscreen() { return display.fullscreen; }
+
+bool DisplayPlainWindow() {
+    constexpr uint32_t kNotPlain = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                                   SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED;
+    return display.window != nullptr && !display.fullscreen &&
+           (SDL_GetWindowFlags(display.window) & kNotPlain) == 0;
+}
+
+bool DisplayWindowPlace(int* x, int* y) {
+    if (display.window == nullptr) {
+        return false;
+    }
+    SDL_GetWindowPosition(display.window, x, y);
+    return true;
+}
+
+void DisplayPlace(int x, int y) {
+    // Enough of the window to take hold of it must be on a display.
+    constexpr int kGrip = 32;
+    if (display.window == nullptr) {
+        return;
+    }
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && x + kGrip >= bounds.x &&
+            x + kGrip < bounds.x + bounds.w && y + kGrip >= bounds.y && y + kGrip < bounds.y + bounds.h) {
+            SDL_SetWindowPosition(display.window, x, y);
+            return;
+        }
+    }
+}
+
+void DisplayAskFullscreenToggle() { ++display.fullscreenAsks; }
+
+void DisplayMakeAskedToggles() {
+    const bool odd = display.fullscreenAsks % 2 != 0;
+    display.fullscreenAsks = 0;
+    if (odd) {
+        DisplayToggleFullscreen();
+    }
+}
+
+void DisplaySizeChanged() { NoteSizeChange(); }
 
 void DisplayRaise() {
     ++display.raises;

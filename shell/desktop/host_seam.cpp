@@ -3,9 +3,6 @@
 #include "shell/host.h"
 
 #include <SDL.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +13,7 @@
 
 #include "shell/desktop/desktop_host.h"
 #include "shell/desktop/display.h"
+#include "shell/desktop/input.h"
 #include "shell/desktop/window.h"
 
 namespace {
@@ -34,36 +32,6 @@ struct SeamState {
 };
 
 SeamState seam{};
-
-// mkdir -p; true when the folder exists at the end.
-bool MakeDirectories(const char* path) {
-    std::array<char, kPathCapacity> partial{};
-    const size_t length = std::strlen(path);
-    if (length == 0 || length >= partial.size()) {
-        return false;
-    }
-    for (size_t i = 1; i <= length; ++i) {
-        if (path[i] == '/' || path[i] == '\0') {
-            std::memcpy(partial.data(), path, i);
-            partial[i] = '\0';
-            if (mkdir(partial.data(), 0755) != 0 && errno != EEXIST) {
-                return false;
-            }
-        }
-    }
-    struct stat info {};
-    if (stat(path, &info) != 0) {
-        return false;
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        errno = ENOTDIR;
-        return false;
-    }
-    // A folder we cannot even look into keeps no score either.
-    return access(path, X_OK) == 0;
-}
-
-bool Absolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
 }  // namespace
 
@@ -89,6 +57,7 @@ void HostReleasePixels(uint16_t* pixels) {
 
 void HostPresent(HostWindow window, const uint16_t* pixels) {
     ++seam.presents;
+    AnswerSecondStartsWhileBusy();
     if (!IsWindowAlive(window) || pixels == nullptr) {
         return;
     }
@@ -97,18 +66,21 @@ void HostPresent(HostWindow window, const uint16_t* pixels) {
     const int rows = std::min(rect.height, PICTURE_HEIGHT);
     const size_t rowBytes = static_cast<size_t>(std::min(rect.width, SCREEN_WIDTH)) * sizeof(uint16_t);
     uint16_t* screen = ScreenPixels();
-    bool changed = false;
+    int first = rows;
+    int last = -1;
     for (int y = 0; y < rows; ++y) {
         uint16_t* row = screen + (rect.y + y) * SCREEN_WIDTH + rect.x;
         if (std::memcmp(row, pixels + y * SCREEN_WIDTH, rowBytes) != 0) {
             std::memcpy(row, pixels + y * SCREEN_WIDTH, rowBytes);
-            changed = true;
+            first = std::min(first, y);
+            last = y;
         }
     }
     // Many frames of a quiet board are the same picture again; the window
     // already shows it, and uploading and rendering it would only cost time.
-    if (changed) {
-        DisplayRefresh();
+    // Of the others only the rows that changed are looked at again.
+    if (last >= 0) {
+        DisplayRefreshRows(rect.y + first, rect.y + last + 1);
     }
 }
 
@@ -140,38 +112,6 @@ bool SetDataDirectory(const char* path) {
     std::memcpy(seam.dataDirectory.data(), path, length);
     seam.dataDirectory[length] = '\0';
     return length == 0 || MakeDirectories(seam.dataDirectory.data());
-}
-
-std::string DataFolderFor(const char* xdgDataHome, const char* home, const char* accountHome,
-                          std::string* note) {
-    note->clear();
-    if (Absolute(xdgDataHome)) {
-        return std::string(xdgDataHome) + "/Tindara";
-    }
-    if (xdgDataHome != nullptr && xdgDataHome[0] != '\0') {
-        *note = "XDG_DATA_HOME is not an absolute path, so it is not used";
-    }
-    if (Absolute(home)) {
-        return std::string(home) + "/.local/share/Tindara";
-    }
-    const std::string why =
-        home == nullptr || home[0] == '\0' ? "HOME is not set" : "HOME is not an absolute path";
-    *note = note->empty() ? why : *note + "; " + why;
-    if (Absolute(accountHome)) {
-        return std::string(accountHome) + "/.local/share/Tindara";
-    }
-    return {};
-}
-
-std::string DefaultDataFolder(std::string* note) {
-    const char* accountHome = nullptr;
-    passwd entry{};
-    passwd* found = nullptr;
-    std::array<char, 4096> text{};
-    if (getpwuid_r(getuid(), &entry, text.data(), text.size(), &found) == 0 && found != nullptr) {
-        accountHome = found->pw_dir;
-    }
-    return DataFolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), accountHome, note);
 }
 
 void SetPixelsRefusedForTest(bool refused) { seam.refuseForTest = refused; }

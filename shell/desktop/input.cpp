@@ -1,12 +1,15 @@
 #include "shell/desktop/input.h"
 
 #include <SDL.h>
-#include <poll.h>
-#include <signal.h>
+
+#include <algorithm>
 
 #include "shell/desktop/display.h"
+#include "shell/desktop/gamepad.h"
+#include "shell/desktop/input_platform.h"
 #include "shell/desktop/keyboard_cursor.h"
 #include "shell/desktop/main_window.h"
+#include "shell/desktop/settings.h"
 #include "shell/desktop/single_instance.h"
 #include "shell/desktop/window.h"
 #include "shell/game.h"
@@ -23,41 +26,17 @@ struct Pointer {
 
 Pointer pointer{false, 0, 0, 0};
 
-volatile sig_atomic_t hungUp = 0;
+// A second start waits about a second for an answer; a deal settling runs
+// pass by pass for about as long without a turn of the loop, so its presents
+// look for requests too, this often.
+constexpr uint32_t kLongestWithoutRequestLookMs = 100;
+uint32_t lastRequestLook = 0;
 
-void OnHangUp(int) { hungUp = 1; }
-
-// A look at SDL's queue is a dozen system calls on X11, and most waits end
-// with nothing on the display's connection. There a wait is a poll of the
-// connection alone. Only a look drains what Xlib has already read, and a
-// present reads (its sync's reply and whatever came before it), so a look
-// is owed a little after a present, and now and then in any case.
-constexpr uint32_t kLookAfterPresentMs = 48;
-constexpr uint32_t kLongestWithoutLookMs = 250;
-
-struct Looks {
-    uint32_t last;        // SDL_GetTicks of the last look
-    int refreshesAtLast;  // DisplayRefreshCount() then
-};
-
-Looks looks{};
-
-enum QuietWait { WAIT_BY_SDL, WAIT_QUIET, WAIT_WOKEN };
-
-QuietWait WaitOnConnection(uint32_t waitMs) {
-    const int fd = DisplayConnectionFd();
-    if (fd < 0) {
-        return WAIT_BY_SDL;
+void LookForRaiseRequest(uint32_t now) {
+    lastRequestLook = now;
+    if (PollRaiseRequest()) {
+        DisplayRaise();
     }
-    const uint32_t sinceLook = SDL_GetTicks() - looks.last;
-    const bool presented = DisplayRefreshCount() != looks.refreshesAtLast;
-    if ((presented && sinceLook >= kLookAfterPresentMs) || sinceLook >= kLongestWithoutLookMs) {
-        return WAIT_BY_SDL;
-    }
-    pollfd connection{fd, POLLIN, 0};
-    // A signal (a request to end) interrupts the poll; SDL's look turns it
-    // into its quit event.
-    return poll(&connection, 1, static_cast<int>(waitMs)) == 0 ? WAIT_QUIET : WAIT_WOKEN;
 }
 
 // Only the dialog (when one runs) takes input; otherwise any window does.
@@ -139,21 +118,35 @@ void FingerToWindow(const SDL_TouchFingerEvent& finger, int* x, int* y) {
     *y = static_cast<int>(finger.y * static_cast<float>(height));
 }
 
+bool IndirectTouch(SDL_TouchID device) {
+    const SDL_TouchDeviceType type = SDL_GetTouchDeviceType(device);
+    return type == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || type == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE;
+}
+
 HostWindow KeyTarget() {
     const HostWindow modal = GetModalWindow();
     return modal != nullptr ? modal : mainWindow;
 }
 
+void PostClose();
+
+// Keys go by their place on the keyboard (the scancode), so that every
+// layout plays alike; only the names shown follow the layout.
 void KeyDown(const SDL_KeyboardEvent& key) {
-    const SDL_Keycode code = key.keysym.sym;
+    const SDL_Scancode code = key.keysym.scancode;
     const uint16_t mod = key.keysym.mod;
     // The window manager's keys: they work in any state, about box or not.
     if (key.repeat == 0 &&
-        (code == SDLK_F11 || ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0))) {
-        DisplayToggleFullscreen();
+        (code == SDL_SCANCODE_F11 ||
+         ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT) != 0))) {
+        DisplayAskFullscreenToggle();
         return;
     }
     const HostWindow target = KeyTarget();
+    if (target == mainWindow && key.repeat == 0 && IsCloseAccelerator(code, mod)) {
+        PostClose();
+        return;
+    }
     if (target != nullptr) {
         PostMessage(target, MSG_KEY_DOWN, static_cast<uintptr_t>(static_cast<uint32_t>(code)),
                     static_cast<intptr_t>(mod) | (key.repeat != 0 ? KEY_REPEAT_FLAG : 0));
@@ -169,6 +162,7 @@ void WindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
             LetGo();
+            LetGoOfGamepads();
             SuspendTimers(true);
             break;
         case SDL_WINDOWEVENT_RESTORED:
@@ -178,14 +172,27 @@ void WindowEvent(const SDL_WindowEvent& event) {
             DisplayRefresh();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
             DisplayRefresh();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            DisplaySizeChanged();
+            if (DisplayPlainWindow()) {
+                NoteWindowScale(std::max(1, std::min(event.data1 / SCREEN_WIDTH,
+                                                     event.data2 / WINDOW_CLIENT_HEIGHT)));
+            }
+            DisplayRefresh();
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            if (DisplayPlainWindow()) {
+                NoteWindowPlace(event.data1, event.data2);
+            }
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             PostMessage(mainWindow, MSG_ACTIVATE, 1, 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             LetGo();
+            LetGoOfGamepads();
             PostMessage(mainWindow, MSG_ACTIVATE, 0, 0);
             break;
         case SDL_WINDOWEVENT_CLOSE:
@@ -206,6 +213,13 @@ void TranslateSdlEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             WindowEvent(event.window);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            TranslateGamepadEvent(event);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
@@ -229,7 +243,9 @@ void TranslateSdlEvent(const SDL_Event& event) {
             }
             break;
         case SDL_FINGERDOWN:
-            if (!pointer.fingerDown) {
+            // A touchscreen's fingers are a stylus; a touchpad's move the
+            // mouse, and SDL reports that as the mouse's own.
+            if (!pointer.fingerDown && !IndirectTouch(event.tfinger.touchId)) {
                 int x = 0;
                 int y = 0;
                 FingerToWindow(event.tfinger, &x, &y);
@@ -273,18 +289,24 @@ void TranslateSdlEvent(const SDL_Event& event) {
     }
 }
 
-void InstallHangUpHandler() {
-    struct sigaction action {};
-    action.sa_handler = OnHangUp;
-    // Calls under way go on (a save is not cut short); the loop sees the flag.
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGHUP, &action, nullptr);
+KeyNames LayoutKeyNames() {
+    KeyNames names;
+    const auto name = [](SDL_Scancode code, std::string* text) {
+        const char* layout = SDL_GetKeyName(SDL_GetKeyFromScancode(code));
+        if (layout != nullptr && layout[0] != '\0') {
+            *text = layout;
+        }
+    };
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        name(SDL_SCANCODE_A, &names.about);
+        name(SDL_SCANCODE_Q, &names.quit);
+        name(SDL_SCANCODE_M, &names.mute);
+    }
+    return names;
 }
 
 void PumpHostInput(uint32_t waitMs) {
-    if (hungUp != 0) {
-        hungUp = 0;
+    if (TakeHangUp()) {
         PostClose();
     }
     SDL_Event event;
@@ -302,10 +324,23 @@ void PumpHostInput(uint32_t waitMs) {
                 TranslateSdlEvent(event);
             }
         }
-        looks = Looks{SDL_GetTicks(), DisplayRefreshCount()};
+        NoteLook();
+        DisplayMakeAskedToggles();
     }
-    if (PollRaiseRequest()) {
-        DisplayRaise();
+    PollGamepads(LoopNow());
+    // A wait that heard nobody call needs no look for a second start.
+    const uint32_t now = SDL_GetTicks();
+    if (waitMs > 0 && NobodyCalled()) {
+        lastRequestLook = now;
+    } else {
+        LookForRaiseRequest(now);
     }
     SoundKeepOutput();
+}
+
+void AnswerSecondStartsWhileBusy() {
+    const uint32_t now = SDL_GetTicks();
+    if (now - lastRequestLook >= kLongestWithoutRequestLookMs) {
+        LookForRaiseRequest(now);
+    }
 }

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-bool OpenInputRecord(const char* path);
+// Opens (or empties) the record file: a regular file only, never through a
+// link planted under the name and never waiting (a FIFO); false with *why.
+bool OpenInputRecord(const char* path, std::string* why);
 bool InputRecordOpen();
 void RecordStartTick(uint32_t tick);
 // event: "down", "move", "up", "new", "about" or "exit".
@@ -16,3 +19,6 @@ void RecordPenInput(const char* event, uint32_t x, uint32_t y);
 void RecordFrameRun();
 uint32_t RecordedFrames();
 void CloseInputRecord();
+// True when a write or the close failed: the record ends there, which was
+// said on stderr then.
+bool InputRecordFailed();

@@ -53,15 +53,15 @@ LaunchOptions ParseLaunchOptions(int argc, const char* const* argv) {
     return options;
 }
 
-const char* LaunchUsage() {
-    return "Usage: tindara [options]\n"
+std::string LaunchUsage(const KeyNames& keys) {
+    return std::string("Usage: tindara [options]\n"
            "Swap neighbouring cards to make runs of a month or of a scoring set.\n"
            "\n"
            "Options:\n"
            "  --scale N       show the screen N times its size (default: the largest\n"
            "                  whole size that fits the desktop)\n"
            "  --fullscreen    start full screen (F11 or Alt+Enter switch)\n"
-           "  --mute          start with the sound off (M switches)\n"
+           "  --mute          start with the sound off (") + keys.mute + " switches)\n" +
            "  --data-dir DIR  keep the best score in DIR (default: the per-user data\n"
            "                  folder, e.g. ~/.local/share/Tindara)\n"
            "  --record FILE   write every input of the run to FILE as a script for\n"
@@ -70,5 +70,10 @@ const char* LaunchUsage() {
            "  --version       show the version and exit\n"
            "\n"
            "Controls: mouse or touch on the board; arrow keys and Space or Enter;\n"
-           "F2 New, Ctrl+A About, Ctrl+Q or Exit to quit.\n";
+           "F2 New, Ctrl+" + keys.about + " About, Ctrl+" + keys.quit + " or Exit to quit, " + keys.mute +
+           " sound off and on.\n"
+           "A game pad: d-pad or left stick to move, A to tap, B to let go, Start New,\n"
+           "Back About.\n"
+           "Mute, scale, full screen and the window's place are kept in settings.ini in\n"
+           "the data folder; an option given here wins for the run.\n";
 }

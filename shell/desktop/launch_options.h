@@ -15,4 +15,12 @@ struct LaunchOptions {
 };
 
 LaunchOptions ParseLaunchOptions(int argc, const char* const* argv);
-const char* LaunchUsage();
+
+// The names the keyboard's layout gives the keys the game goes by (their
+// places are those of A, Q and M on a US layout).
+struct KeyNames {
+    std::string about = "A";
+    std::string quit = "Q";
+    std::string mute = "M";
+};
+std::string LaunchUsage(const KeyNames& keys = KeyNames{});

@@ -8,20 +8,22 @@
 #include <cstring>
 #include <string>
 
-#include "render/font.h"
-#include "rules/state.h"
 #include "shell/desktop/about_box.h"
 #include "shell/desktop/app_icon.h"
+#include "shell/desktop/descriptors.h"
 #include "shell/desktop/desktop_host.h"
 #include "shell/desktop/display.h"
+#include "shell/desktop/gamepad.h"
 #include "shell/desktop/input.h"
 #include "shell/desktop/input_record.h"
+#include "shell/desktop/settings.h"
 #include "shell/desktop/keyboard_cursor.h"
 #include "shell/desktop/single_instance.h"
 #include "shell/desktop/soft_key_bar.h"
 #include "shell/desktop/sound_mute.h"
 #include "shell/desktop/ui_draw.h"
 #include "shell/game.h"
+#include "shell/ui/pad.h"
 
 HostWindow mainWindow = nullptr;
 HostWindow menuBar = nullptr;
@@ -37,17 +39,19 @@ constexpr uint16_t kPaintInk = 0x0000;
 constexpr uint16_t kFailureInk = 0xA000;
 constexpr uint32_t kActivateInfoSize = 12;
 
+// By the keys' places (scancodes): the same keys on every layout, named as
+// the layout names them.
 struct Accelerator {
-    SDL_Keycode key;
+    SDL_Scancode key;
     bool control;
     uint32_t command;
 };
 
 constexpr std::array<Accelerator, 4> kAccelerators = {{
-    {SDLK_a, true, CMD_ABOUT},
-    {SDLK_q, true, IDOK},
-    {SDLK_F2, false, CMD_NEW},
-    {SDLK_m, false, CMD_MUTE},
+    {SDL_SCANCODE_A, true, CMD_ABOUT},
+    {SDL_SCANCODE_Q, true, IDOK},
+    {SDL_SCANCODE_F2, false, CMD_NEW},
+    {SDL_SCANCODE_M, false, CMD_MUTE},
 }};
 
 struct Application {
@@ -114,6 +118,22 @@ bool ReachedADisplay() {
     return list.find(wanted) != std::string::npos;
 }
 
+// A start that found no display may have found no file descriptor to reach
+// one with (ulimit -n): then that is what it says. Asked after SDL has given
+// back what it opened; a connection to the display and what SDL opens around
+// it take a few.
+bool SaidOutOfDescriptors() {
+    constexpr int kDisplayDescriptors = 4;
+    if (!FewerDescriptorsThan(kDisplayDescriptors)) {
+        return false;
+    }
+    std::fprintf(stderr,
+                 "tindara: out of file descriptors (ulimit -n is %ld), so no display could be "
+                 "reached\n",
+                 DescriptorLimit());
+    return true;
+}
+
 // Where the best score is kept: the folder of --data-dir, which must be
 // usable (false, with the message, when it is not), or the per-user folder,
 // or none, saying so, when even that cannot be had.
@@ -148,6 +168,34 @@ bool ChooseDataDirectory(const LaunchOptions& instance) {
     return true;
 }
 
+// A pad's buttons: the keyboard cursor's moves and taps, B to let go of the
+// selected card, Start and Back the bar's New and About.
+void PadToMainWindow(HostWindow window, PadAction action, bool repeat) {
+    switch (action) {
+        case PadAction::Up: HandleCursorInput(window, CursorInput::Up, repeat); break;
+        case PadAction::Down: HandleCursorInput(window, CursorInput::Down, repeat); break;
+        case PadAction::Left: HandleCursorInput(window, CursorInput::Left, repeat); break;
+        case PadAction::Right: HandleCursorInput(window, CursorInput::Right, repeat); break;
+        case PadAction::Tap: HandleCursorInput(window, CursorInput::Tap, false); break;
+        case PadAction::Back: HandleCursorInput(window, CursorInput::Deselect, false); break;
+        case PadAction::New: SendMessage(window, MSG_COMMAND, CMD_NEW, 0); break;
+        case PadAction::About: SendMessage(window, MSG_COMMAND, CMD_ABOUT, 0); break;
+    }
+}
+
+// --record: the file must take the record, or the start ends (a run whose
+// record is lost would be played for nothing). Only a first copy opens it, so
+// a second start never empties a file.
+bool OpenRecord(const LaunchOptions& instance) {
+    std::string why;
+    if (instance.recordPath.empty() || OpenInputRecord(instance.recordPath.c_str(), &why)) {
+        return true;
+    }
+    std::fprintf(stderr, "tindara: cannot record to %s: %s\n", instance.recordPath.c_str(),
+                 why.c_str());
+    return false;
+}
+
 }  // namespace
 
 void RegisterMainClass(const LaunchOptions&, const char* className) {
@@ -161,21 +209,33 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
     SDL_SetHint(SDL_HINT_APP_NAME, "tindara");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "tindara: no display: %s\n", SDL_GetError());
+        if (!SaidOutOfDescriptors()) {
+            std::fprintf(stderr, "tindara: no display: %s\n", SDL_GetError());
+        }
         return 0;
     }
     if (!ReachedADisplay()) {
-        std::fprintf(
-            stderr,
-            "tindara: no display (SDL could only offer its \"%s\" driver, which shows nothing)\n",
-            SDL_GetCurrentVideoDriver());
+        const std::string driver = SDL_GetCurrentVideoDriver();
+        // What SDL holds is given back first, so that the count of free
+        // descriptors is the process's own.
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (!SaidOutOfDescriptors()) {
+            std::fprintf(stderr,
+                         "tindara: no display (SDL could only offer its \"%s\" driver, which shows "
+                         "nothing)\n",
+                         driver.c_str());
+        }
         return 0;
     }
 
     // Another copy of this user's runs: bring it forward instead.
-    const std::string instanceDirectory = InstanceDirectory();
-    if (ClaimSingleInstance(instanceDirectory) == INSTANCE_SECOND) {
+    std::string whyNoCheck;
+    const std::string instanceDirectory = InstanceDirectory(&whyNoCheck);
+    const InstanceClaim claim = ClaimSingleInstance(instanceDirectory, &whyNoCheck);
+    if (claim == INSTANCE_UNKNOWN) {
+        std::fprintf(stderr, "tindara: the single-instance check is off: %s\n", whyNoCheck.c_str());
+    }
+    if (claim == INSTANCE_SECOND) {
         if (SendRaiseRequest(instanceDirectory)) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             app.exitCode = 0;
@@ -186,24 +246,36 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
             "tindara: the copy that holds %s/tindara.lock does not answer; starting anyway\n",
             instanceDirectory.c_str());
     }
-    if (!ChooseDataDirectory(instance)) {
+    if (!ChooseDataDirectory(instance) || !OpenRecord(instance)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         ReleaseSingleInstance();
         app.exitCode = 2;
         return 0;
     }
 
+    // The settings kept in the data folder; the command line wins for this run.
+    const StartSettings start =
+        BeginSettings(HostDataDirectory(), instance.mute, instance.fullscreen, instance.scale);
+
     RegisterMainClass(instance, kClassName);
-    if (!DisplayOpen(kWindowTitle, instance.scale)) {
-        std::fprintf(stderr, "tindara: cannot open a window: %s\n", SDL_GetError());
+    if (!DisplayOpen(kWindowTitle, start.scale)) {
+        if (!SaidOutOfDescriptors()) {
+            std::fprintf(stderr, "tindara: cannot open a window: %s\n", SDL_GetError());
+        }
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         ReleaseSingleInstance();
         return 0;
     }
+    if (start.place) {
+        DisplayPlace(start.place->x, start.place->y);
+    }
     DisplaySetIcon(AppIcon32());
+    StartGamepads();
+    ResetKeyboardCursor();
+    SetInputPump(PumpHostInput);
     // The host's own texts need the game's font before the game has started
     // (and when it cannot start).
-    BuildFontGlyphs();
+    PrepareUiFont();
 
     // The window takes the whole application area; its create message makes
     // the bar, and the window then gives the bar its rows at the bottom.
@@ -221,7 +293,7 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
 
     if (showCommand != 0) {
         DisplayShow();
-        if (instance.fullscreen) {
+        if (start.fullscreen) {
             DisplayToggleFullscreen();
         }
     }
@@ -229,9 +301,6 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
     UpdateWindow(mainWindow);
     UpdateWindow(menuBar);
 
-    if (!instance.recordPath.empty() && !OpenInputRecord(instance.recordPath.c_str())) {
-        std::fprintf(stderr, "tindara: cannot write %s\n", instance.recordPath.c_str());
-    }
     RecordStartTick(GetTickCount());
 
     // A failed start leaves the window up, saying what could not start.
@@ -239,7 +308,7 @@ int CreateMainWindow(const LaunchOptions& instance, int showCommand) {
     if (GameInit(mainWindow) == 0) {
         InvalidateWindow(mainWindow);
     }
-    SetSoundMuted(instance.mute);
+    SetSoundMuted(start.mute);
     return 1;
 }
 
@@ -290,6 +359,7 @@ intptr_t MainWindowProc(HostWindow window, uint32_t kind, uintptr_t wParam, intp
                     return 0;
                 case CMD_MUTE:
                     SetSoundMuted(!SoundMuted());
+                    StoreSettings(SoundMuted(), DisplayFullscreen());
                     return 0;
                 default:
                     return DefWindowProc(window, kind, wParam, lParam);
@@ -318,29 +388,51 @@ intptr_t MainWindowProc(HostWindow window, uint32_t kind, uintptr_t wParam, intp
         case MSG_KEY_DOWN:
             HandleCursorKey(window, static_cast<int32_t>(wParam), (lParam & KEY_REPEAT_FLAG) != 0);
             return 0;
+        case MSG_PAD:
+            PadToMainWindow(window, static_cast<PadAction>(wParam), lParam != 0);
+            return 0;
         default:
             return DefWindowProc(window, kind, wParam, lParam);
     }
 }
 
-bool TranslateAccelerator(HostWindow window, const Message& message) {
-    if (message.kind != MSG_KEY_DOWN || message.window != window || (message.lParam & KEY_REPEAT_FLAG) != 0) {
-        return false;
-    }
-    const auto key = static_cast<SDL_Keycode>(message.wParam);
-    const auto mod = static_cast<uint16_t>(message.lParam & 0xFFFF);
+namespace {
+
+// The command of the key table for this key and its modifiers; 0 for none.
+uint32_t AcceleratorCommand(int32_t key, uint16_t mod) {
     const bool control = (mod & KMOD_CTRL) != 0;
     const bool other = (mod & (KMOD_ALT | KMOD_GUI)) != 0;
     for (const Accelerator& accelerator : kAccelerators) {
         if (accelerator.key == key && accelerator.control == control && !other) {
-            SendMessage(window, MSG_COMMAND, accelerator.command, 0);
-            return true;
+            return accelerator.command;
         }
     }
-    return false;
+    return 0;
 }
 
+}  // namespace
+
+bool TranslateAccelerator(HostWindow window, const Message& message) {
+    if (message.kind != MSG_KEY_DOWN || message.window != window ||
+        (message.lParam & KEY_REPEAT_FLAG) != 0) {
+        return false;
+    }
+    const uint32_t command = AcceleratorCommand(static_cast<int32_t>(message.wParam),
+                                                static_cast<uint16_t>(message.lParam & 0xFFFF));
+    if (command == 0) {
+        return false;
+    }
+    SendMessage(window, MSG_COMMAND, command, 0);
+    return true;
+}
+
+bool IsCloseAccelerator(int32_t key, uint16_t mod) { return AcceleratorCommand(key, mod) == IDOK; }
+
 int StartExitCode() { return app.exitCode; }
+
+int ExitCodeOfTheRun(int quitCode) {
+    return InputRecordFailed() ? EXIT_RECORD_INCOMPLETE : quitCode;
+}
 
 const char* StartFailureText() {
     if (!app.gameInitTried || GameReady()) {
@@ -350,11 +442,20 @@ const char* StartFailureText() {
 }
 
 void CloseDesktop() {
+    // The window's place as it ends, when it has one of its own.
+    int x = 0;
+    int y = 0;
+    if (DisplayPlainWindow() && DisplayWindowPlace(&x, &y)) {
+        NoteWindowPlace(x, y);
+    }
+    StoreSettings(SoundMuted(), DisplayFullscreen());
+    EndSettings();
     CloseInputRecord();
     DestroyWindow(mainWindow);
     mainWindow = nullptr;
     menuBar = nullptr;
     ResetWindowSystem();
+    StopGamepads();
     DisplayClose();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     ReleaseSingleInstance();
@@ -374,5 +475,5 @@ int WinMain(const LaunchOptions& options) {
     }
     GameShutdown();
     CloseDesktop();
-    return static_cast<int>(message.wParam);
+    return ExitCodeOfTheRun(static_cast<int>(message.wParam));
 }

@@ -39,14 +39,23 @@ void RegisterMainClass(const LaunchOptions& instance, const char* className);
 // goes on into its message loop.
 int CreateMainWindow(const LaunchOptions& instance, int showCommand);
 // The exit code of a start that returned 0: 0 when another copy was raised,
-// 1 without a display or window, 2 for a --data-dir that is not a usable folder.
+// 1 without a display or window, 2 for a --data-dir that is not a usable
+// folder or a --record file that cannot be written.
 int StartExitCode();
+// The exit code of a run that went through its loop: the quit message's, or
+// EXIT_RECORD_INCOMPLETE when the --record file could not be written whole.
+inline constexpr int EXIT_RECORD_INCOMPLETE = 3;
+int ExitCodeOfTheRun(int quitCode);
 
 intptr_t MainWindowProc(HostWindow window, uint32_t kind, uintptr_t wParam, intptr_t lParam);
 
-// The key table: Ctrl+A About, Ctrl+Q close (IDOK), F2 New, M sound. A key
-// message of `window` that matches becomes its MSG_COMMAND; true then.
+// The key table, by the keys' places (scancodes): Ctrl+A About, Ctrl+Q close
+// (IDOK), F2 New, M sound. A key message of `window` that matches becomes its
+// MSG_COMMAND; true then.
 bool TranslateAccelerator(HostWindow window, const Message& message);
+// Whether the key table makes this key a close (Ctrl+Q): the input turns it
+// into the close as it comes in, so that a full queue cannot lose it.
+bool IsCloseAccelerator(int32_t key, uint16_t mod);
 
 // The whole run: CreateMainWindow, the message loop, GameShutdown. Returns
 // the exit code.

@@ -14,20 +14,34 @@ enum InstanceClaim {
     INSTANCE_UNKNOWN, // no runtime folder or lock to be had: run alone
 };
 
-// The folder that holds the lock and the socket; empty when none is safe.
-std::string InstanceDirectory();
+// The folder that holds the lock and the socket: `runtime` when it is the
+// user's own and private, else FALLBACK_ROOT/tindara-UID, made if need be.
+// Empty when none is safe, with *why saying what is wrong.
+std::string InstanceDirectoryFor(const char* runtime, const std::string& fallbackRoot,
+                                 std::string* why = nullptr);
+// The same for $XDG_RUNTIME_DIR and /tmp.
+std::string InstanceDirectory(std::string* why = nullptr);
 
-InstanceClaim ClaimSingleInstance(const std::string& directory);
-// From a second start: asks the first to come forward. True when it was heard
-// by a copy of this user's; false after about a second without an answer.
+// INSTANCE_UNKNOWN with *why when the lock cannot be had (and for an empty
+// directory, whose *why InstanceDirectory gave).
+InstanceClaim ClaimSingleInstance(const std::string& directory, std::string* why = nullptr);
+// From a second start: asks the first to come forward. True when a copy of
+// this user's answered that it heard; false after about a second without an
+// answer (a stopped copy's socket still takes the call, and never answers).
 bool SendRaiseRequest(const std::string& directory);
 // From the first, on the game thread: takes what clients have sent so far,
 // never waiting for more. True when one of them completed a well-formed
-// request from this user; clients of other users are dropped unread, and one
-// that has not finished within half a second is dropped.
+// request from this user, which is then answered; clients of other users are dropped unread, and
+// one that has not finished within half a second is dropped.
 bool PollRaiseRequest();
+// For the message loop's one wait: the socket a second start calls (-1
+// without one), and whether a call already taken is still being read (its
+// own socket is not in that wait, so PollRaiseRequest must look at it).
+int RaiseRequestFd();
+bool RaiseRequestsOpen();
 // Gives up the lock and removes the socket.
 void ReleaseSingleInstance();
 
-// The request's exact bytes (tests send wrong ones).
+// The request's exact bytes (tests send wrong ones), and the answer's.
 inline constexpr char RAISE_REQUEST[] = "tindara: raise\n";
+inline constexpr char RAISE_ANSWER[] = "tindara: raised\n";

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "shell/desktop/input.h"
+#include "shell/game.h"
 
 namespace {
 
@@ -28,6 +28,7 @@ struct WindowSystem {
     int head;
     int count;
     int pressesHeld;  // pen downs queued or delivered whose up is not yet queued
+    bool closeQueued;  // a close waits in the queue (there is only ever one)
     bool quitPosted;
     int quitCode;
     std::array<Timer, kTimerSlots> timers;
@@ -40,9 +41,41 @@ WindowSystem ws{};
 
 uint32_t SdlClock() { return SDL_GetTicks(); }
 uint32_t (*loopClock)() = SdlClock;
+void (*inputPump)(uint32_t waitMs) = nullptr;
+
+void PumpInput(uint32_t waitMs) {
+    if (inputPump != nullptr) {
+        inputPump(waitMs);
+    }
+}
 
 // Wrap-safe "a is at or after b" on the 32-bit millisecond clock.
 bool AtOrAfter(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) >= 0; }
+
+// What ends the program (or, for a dialog, the dialog): the window's close,
+// and the IDOK and Exit commands.
+bool IsClose(uint32_t kind, uintptr_t wParam) {
+    const uintptr_t command = wParam & 0xFFFF;
+    return kind == MSG_CLOSE || (kind == MSG_COMMAND && (command == IDOK || command == CMD_EXIT));
+}
+
+// The room a message needs in the queue. The queue always keeps a slot for
+// the release of every press it holds, and one for a close while none waits,
+// so neither is ever refused.
+int RoomNeeded(uint32_t kind, bool close) {
+    const int closeRoom = ws.closeQueued ? 0 : 1;
+    if (close) {
+        return 1;
+    }
+    switch (kind) {
+        case MSG_PEN_UP:
+            return ws.pressesHeld > 0 ? 1 : 1 + closeRoom;
+        case MSG_PEN_DOWN:
+            return ws.pressesHeld + 2 + closeRoom;
+        default:
+            return ws.pressesHeld + 1 + closeRoom;
+    }
+}
 
 bool TakeQueued(Message* message) {
     if (ws.count == 0) {
@@ -51,6 +84,9 @@ bool TakeQueued(Message* message) {
     *message = ws.queue[ws.head];
     ws.head = (ws.head + 1) % kQueueCapacity;
     --ws.count;
+    if (IsClose(message->kind, message->wParam)) {
+        ws.closeQueued = false;
+    }
     return true;
 }
 
@@ -110,7 +146,7 @@ uint32_t TimeToNextTimer(uint32_t longest) {
 bool TakeAny(Message* message, bool pumpInput) {
     // Input first: it becomes posted messages, in the order it happened.
     if (pumpInput) {
-        PumpHostInput(0);
+        PumpInput(0);
     }
     if (TakeQueued(message)) {
         return true;
@@ -213,13 +249,12 @@ bool PostMessage(HostWindow window, uint32_t kind, uintptr_t wParam, intptr_t lP
             return true;
         }
     }
-    // A press and a release are never lost: each press held keeps a slot for
-    // its release, and a press is refused unless its release will fit.
-    const int free = kQueueCapacity - ws.count;
-    const int needed = kind == MSG_PEN_UP     ? 1
-                       : kind == MSG_PEN_DOWN ? ws.pressesHeld + 2
-                                              : ws.pressesHeld + 1;
-    if (free < needed) {
+    const bool close = IsClose(kind, wParam);
+    // The close that waits ends the program; another one adds nothing.
+    if (close && ws.closeQueued) {
+        return true;
+    }
+    if (kQueueCapacity - ws.count < RoomNeeded(kind, close)) {
         return false;
     }
     if (kind == MSG_PEN_DOWN) {
@@ -227,6 +262,7 @@ bool PostMessage(HostWindow window, uint32_t kind, uintptr_t wParam, intptr_t lP
     } else if (kind == MSG_PEN_UP && ws.pressesHeld > 0) {
         --ws.pressesHeld;
     }
+    ws.closeQueued = ws.closeQueued || close;
     ws.queue[(ws.head + ws.count) % kQueueCapacity] = Message{window, kind, wParam, lParam};
     ++ws.count;
     return true;
@@ -252,12 +288,12 @@ bool GetMessage(Message* message) {
     // that input keeps its place before it; else in the wait, which SDL
     // begins with a look, and what it brings in needs no second one.
     for (;;) {
-        const bool waiting = ws.count > 0 || ws.quitPosted || TakePaint(message) ||
-                             TimeToNextTimer(kLongestWaitMs) == 0;
+        const uint32_t wait = TimeToNextTimer(kLongestWaitMs);
+        const bool waiting = ws.count > 0 || ws.quitPosted || TakePaint(message) || wait == 0;
         if (waiting && TakeAny(message, true)) {
             break;
         }
-        PumpHostInput(TimeToNextTimer(kLongestWaitMs));
+        PumpInput(wait);
         if (TakeAny(message, false)) {
             break;
         }
@@ -330,6 +366,8 @@ HostWindow GetModalWindow() { return ws.modal; }
 
 uint32_t LoopNow() { return loopClock(); }
 void SetLoopClock(uint32_t (*clock)()) { loopClock = clock != nullptr ? clock : SdlClock; }
+
+void SetInputPump(void (*pump)(uint32_t waitMs)) { inputPump = pump; }
 
 void ResetWindowSystem() {
     const auto clock = loopClock;

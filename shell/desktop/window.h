@@ -10,15 +10,15 @@
 
 #include <cstdint>
 
+#include "render/screen.h"
 #include "shell/host.h"
+#include "shell/ui/client_area.h"
 #include "shell/ui/screen_rect.h"
 
-// The window's client area: the game's 268 rows and the bar. Not the game's
-// screen, which is SCREEN_HEIGHT (320) rows tall in render/screen.h.
-inline constexpr int SCREEN_WIDTH = 240;
-inline constexpr int WINDOW_CLIENT_HEIGHT = 294;
+// The window's client area is SCREEN_WIDTH x WINDOW_CLIENT_HEIGHT: the game's
+// 268 rows and the bar (shell/ui/client_area.h). Not the game's screen, which
+// is SCREEN_HEIGHT (320) rows tall in render/screen.h.
 inline constexpr int PICTURE_HEIGHT = 320;
-inline constexpr int MENU_BAR_HEIGHT = 26;
 
 // Message kinds. Pen messages carry the point in lParam: x in the low 16
 // bits, y in the high 16 bits, relative to the window's top-left corner.
@@ -35,7 +35,8 @@ enum MessageKind : uint32_t {
     MSG_PEN_DOWN,
     MSG_PEN_MOVE,
     MSG_PEN_UP,
-    MSG_KEY_DOWN,        // wParam: SDL key code; lParam: SDL key modifiers
+    MSG_KEY_DOWN,        // wParam: SDL scancode (the key's place); lParam: SDL key modifiers
+    MSG_PAD,             // wParam: a PadAction (shell/ui/pad.h); lParam: 1 for a repeat
     MSG_INIT_DIALOG,     // first message of a dialog
     MSG_QUIT,            // ends a message loop; wParam: the exit code
 };
@@ -86,7 +87,10 @@ HostWindow WindowAtPoint(int x, int y);
 intptr_t DefWindowProc(HostWindow window, uint32_t kind, uintptr_t wParam, intptr_t lParam);
 
 // --- messages ------------------------------------------------------------------
-// Queued for the window; the message loop delivers it later.
+// Queued for the window; the message loop delivers it later. False when the
+// queue is full; but a close (MSG_CLOSE, the IDOK and Exit commands) and the
+// release of a press it holds always find room, and a close while another
+// waits is merged into it.
 bool PostMessage(HostWindow window, uint32_t kind, uintptr_t wParam, intptr_t lParam);
 // Calls the window's procedure at once; 0 when the window is dead.
 intptr_t SendMessage(HostWindow window, uint32_t kind, uintptr_t wParam, intptr_t lParam);
@@ -121,6 +125,12 @@ HostWindow GetModalWindow();
 // Timers fall due by this clock (SDL's milliseconds unless a test sets one).
 uint32_t LoopNow();
 void SetLoopClock(uint32_t (*clock)());
+
+// --- the input source -------------------------------------------------------------
+// Turns pending input into posted messages, first waiting up to waitMs for
+// some (PumpHostInput of input.h). The loop calls it; none set, no input comes.
+// It stays set across ResetWindowSystem, as the clock does.
+void SetInputPump(void (*pump)(uint32_t waitMs));
 
 // Drops every window, message, timer and capture (start of a run; tests).
 void ResetWindowSystem();

@@ -4,11 +4,6 @@
 
 namespace {
 
-constexpr int kBoardLeft = 4;
-constexpr int kBoardTop = 4;
-constexpr int kCellWidth = 24;
-constexpr int kCellHeight = 32;
-
 // splitmix64: small, fast, and good enough to vary a player.
 uint64_t NextRandom(Autoplayer* player) {
     uint64_t z = (player->random += 0x9E3779B97F4A7C15ull);
@@ -82,8 +77,8 @@ struct Point {
 // A point well inside the cell, as a stylus lands on it.
 Point PointInCell(Autoplayer* player, int col, int row) {
     return Point{
-        static_cast<uint16_t>(kBoardLeft + kCellWidth * col + Between(player, 3, kCellWidth - 4)),
-        static_cast<uint16_t>(kBoardTop + kCellHeight * row + Between(player, 3, kCellHeight - 4))};
+        static_cast<uint16_t>(BOARD_X + CELL_WIDTH * col + Between(player, 3, CELL_WIDTH - 4)),
+        static_cast<uint16_t>(BOARD_Y + CELL_HEIGHT * row + Between(player, 3, CELL_HEIGHT - 4))};
 }
 
 void PlanTap(Autoplayer* player, uint32_t frame, Point p) {

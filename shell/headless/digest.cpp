@@ -89,3 +89,17 @@ uint64_t HashGameState(const GameState& state) {
     }
     return Fnv1a(FNV_OFFSET_BASIS, scratch.data() + kHashedFirst, kHashedSize);
 }
+
+uint64_t HashSoundCalls(const SoundCallRecord& record) {
+    uint64_t hash = Fnv1a(FNV_OFFSET_BASIS, &record.count, sizeof record.count);
+    const uint32_t kept = record.count < SOUND_CALLS_KEPT ? record.count : SOUND_CALLS_KEPT;
+    for (uint32_t i = 0; i < kept; ++i) {
+        const SoundCall& call = record.calls[i];
+        const uint8_t kind = static_cast<uint8_t>(call.kind);
+        hash = Fnv1a(hash, &kind, sizeof kind);
+        hash = Fnv1a(hash, &call.channel, sizeof call.channel);
+        hash = Fnv1a(hash, &call.stream, sizeof call.stream);
+        hash = Fnv1a(hash, &call.volume, sizeof call.volume);
+    }
+    return hash;
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "rules/state.h"
+#include "shell/headless/fsound_virtual.h"
 
 inline constexpr uint64_t FNV_OFFSET_BASIS = 0xCBF29CE484222325ull;
 inline constexpr uint64_t FNV_PRIME = 0x00000100000001B3ull;
@@ -17,3 +18,8 @@ uint64_t Fnv1a(uint64_t hash, const void* bytes, size_t size);
 // padding between fields counted as zero: the window pointer differs from run
 // to run, and padding holds whatever a copy left there.
 uint64_t HashGameState(const GameState& state);
+
+// Hash of a frame's sound calls: their count, then each call's kind, channel,
+// stream and volume in the order made (FNV_OFFSET_BASIS folded with a count
+// of 0 for a silent frame).
+uint64_t HashSoundCalls(const SoundCallRecord& record);

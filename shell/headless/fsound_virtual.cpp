@@ -30,6 +30,14 @@ struct Library {
 };
 
 Library audio;
+SoundCallRecord frameCalls;
+
+void Keep(SoundCallKind kind, int32_t channel, int32_t stream, int32_t volume) {
+    if (frameCalls.count < SOUND_CALLS_KEPT) {
+        frameCalls.calls[frameCalls.count] = SoundCall{kind, channel, stream, volume};
+    }
+    ++frameCalls.count;
+}
 
 uint32_t Now() {
     return audio.now != nullptr ? audio.now() : 0;
@@ -106,6 +114,13 @@ void StopChannel(Channel& channel) {
     channel.stream = nullptr;
 }
 
+// The index of a stream handle as the record names it.
+int32_t StreamIndex(const FSOUND_STREAM* stream) {
+    const bool ours = stream != nullptr && stream >= audio.streams.data() &&
+                      stream < audio.streams.data() + audio.streams.size();
+    return ours ? stream->index : -1;
+}
+
 }  // namespace
 
 void VirtualAudioSetClock(uint32_t (*now)()) {
@@ -127,6 +142,14 @@ uint32_t VirtualAudioDurationMs(const FSOUND_STREAM* stream) {
 
 uint32_t VirtualAudioPlayCount() {
     return audio.plays;
+}
+
+void VirtualAudioBeginFrame() {
+    frameCalls.count = 0;
+}
+
+const SoundCallRecord& VirtualAudioFrameCalls() {
+    return frameCalls;
 }
 
 uint8_t FSOUND_SetBufferSize(int32_t milliseconds) {
@@ -177,6 +200,7 @@ FSOUND_STREAM* FSOUND_Stream_Open(const char* data, uint32_t mode, int32_t offse
 }
 
 int32_t FSOUND_Stream_Play(int32_t channel, FSOUND_STREAM* stream) {
+    Keep(SoundCallKind::Play, channel, StreamIndex(stream), 0);
     if (!Live(stream) || !ValidChannel(channel)) {
         return -1;
     }
@@ -205,6 +229,7 @@ int32_t FSOUND_Stream_Play(int32_t channel, FSOUND_STREAM* stream) {
 }
 
 uint8_t FSOUND_Stream_Stop(FSOUND_STREAM* stream) {
+    Keep(SoundCallKind::StopStream, -1, StreamIndex(stream), 0);
     if (!Live(stream)) {
         return 0;
     }
@@ -215,6 +240,7 @@ uint8_t FSOUND_Stream_Stop(FSOUND_STREAM* stream) {
 }
 
 uint8_t FSOUND_StopSound(int32_t channel) {
+    Keep(SoundCallKind::StopChannel, channel, -1, 0);
     if (!audio.running || !ValidChannel(channel)) {
         return 0;
     }
@@ -223,6 +249,7 @@ uint8_t FSOUND_StopSound(int32_t channel) {
 }
 
 uint8_t FSOUND_SetVolume(int32_t channel, int32_t volume) {
+    Keep(SoundCallKind::Volume, channel, -1, volume);
     if (!audio.running || !ValidChannel(channel)) {
         return 0;
     }

@@ -33,3 +33,23 @@ uint32_t VirtualAudioDurationMs(const FSOUND_STREAM* stream);
 
 // Plays started since FSOUND_Init, over all channels.
 uint32_t VirtualAudioPlayCount();
+
+// The calls that change what sounds, in the order made since
+// VirtualAudioBeginFrame, for the replays' digests: plays (channel, stream),
+// stops of a stream or a channel, volumes. A stream is named by its index (-1
+// for a handle the library did not make). Questions (FSOUND_IsPlaying) change
+// nothing and are not kept.
+enum class SoundCallKind : uint8_t { Play = 1, StopStream = 2, StopChannel = 3, Volume = 4 };
+struct SoundCall {
+    SoundCallKind kind;
+    int32_t channel;  // -1 for StopStream
+    int32_t stream;   // -1 for StopChannel and Volume
+    int32_t volume;   // for Volume, as asked (before clamping); else 0
+};
+inline constexpr int SOUND_CALLS_KEPT = 64;
+struct SoundCallRecord {
+    uint32_t count;  // calls made; past SOUND_CALLS_KEPT only counted
+    SoundCall calls[SOUND_CALLS_KEPT];
+};
+void VirtualAudioBeginFrame();
+const SoundCallRecord& VirtualAudioFrameCalls();

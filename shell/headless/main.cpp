@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "shell/headless/files.h"
 #include "shell/headless/options.h"
 #include "shell/headless/run.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
         std::printf("tindara-headless %s\n", TINDARA_VERSION);
         return 0;
     }
+    IgnoreTheFileSizeSignal();
     RunStats stats;
     const int code = RunHeadless(options, RunHooks{}, &stats);
     if (code == 0) {

@@ -2,68 +2,45 @@
 
 #include <utility>
 
+#include "rules/moves.h"
+
 namespace {
 
+// Every pattern's swap must join neighbours and line the three cards up in
+// three cells next to one another, in a row or in a column; the autoplayer
+// plays those swaps.
 struct Offset {
-    int8_t row;
-    int8_t col;
+    int row;
+    int col;
 };
-
-// One shape: the two cells that, with the anchor, line up after the swap of
-// cells `from` and `to` (all offsets from the anchor, row first).
-struct Shape {
-    Offset a;
-    Offset b;
-    Offset from;
-    Offset to;
-};
-
-constexpr std::array<Shape, 16> kShapes = {{
-    {{0, 1}, {1, 2}, {1, 2}, {0, 2}},     // the far card moves up into the row
-    {{0, 1}, {-1, 2}, {-1, 2}, {0, 2}},   // ... moves down into the row
-    {{1, 1}, {1, 2}, {0, 0}, {1, 0}},     // the anchor moves down
-    {{-1, 1}, {-1, 2}, {0, 0}, {-1, 0}},  // the anchor moves up
-    {{1, 1}, {2, 0}, {1, 1}, {1, 0}},     // the middle card moves left into the column
-    {{1, -1}, {2, 0}, {1, -1}, {1, 0}},   // ... moves right into the column
-    {{-1, 1}, {0, 2}, {-1, 1}, {0, 1}},   // the middle card moves down into the row
-    {{1, 1}, {0, 2}, {1, 1}, {0, 1}},     // ... moves up into the row
-    {{0, 1}, {0, 3}, {0, 3}, {0, 2}},     // the fourth card moves left
-    {{0, 2}, {0, 3}, {0, 0}, {0, 1}},     // the anchor moves right
-    {{1, 0}, {3, 0}, {3, 0}, {2, 0}},     // the fourth card moves up
-    {{2, 0}, {3, 0}, {0, 0}, {1, 0}},     // the anchor moves down
-    {{1, 0}, {2, 1}, {2, 1}, {2, 0}},     // the bottom card moves left into the column
-    {{1, 0}, {2, -1}, {2, -1}, {2, 0}},   // ... moves right into the column
-    {{1, -1}, {2, -1}, {0, 0}, {0, -1}},  // the anchor moves left
-    {{1, 1}, {2, 1}, {0, 0}, {0, 1}},     // the anchor moves right
-}};
 
 constexpr bool SameOffset(Offset p, Offset q) {
     return p.row == q.row && p.col == q.col;
 }
 
-// Where the card that stood at p stands after the shape's swap.
-constexpr Offset AfterSwap(const Shape& shape, Offset p) {
-    if (SameOffset(p, shape.from)) {
-        return shape.to;
+// Where the card that stood at p stands after the pattern's swap.
+constexpr Offset AfterSwap(const MovePattern& pattern, Offset p) {
+    const Offset from{pattern.fromRow, pattern.fromCol};
+    const Offset to{pattern.toRow, pattern.toCol};
+    if (SameOffset(p, from)) {
+        return to;
     }
-    if (SameOffset(p, shape.to)) {
-        return shape.from;
+    if (SameOffset(p, to)) {
+        return from;
     }
     return p;
 }
 
-// Every shape's swap must join neighbours and line the three cards up in
-// three cells next to one another, in a row or in a column.
-constexpr bool ShapesLineUp() {
-    for (const Shape& shape : kShapes) {
-        const int dr = shape.to.row - shape.from.row;
-        const int dc = shape.to.col - shape.from.col;
+constexpr bool PatternsLineUp() {
+    for (const MovePattern& pattern : MOVE_PATTERNS) {
+        const int dr = pattern.toRow - pattern.fromRow;
+        const int dc = pattern.toCol - pattern.fromCol;
         if ((dr < 0 ? -dr : dr) + (dc < 0 ? -dc : dc) != 1) {
             return false;
         }
-        const Offset x = AfterSwap(shape, Offset{0, 0});
-        const Offset a = AfterSwap(shape, shape.a);
-        const Offset b = AfterSwap(shape, shape.b);
+        const Offset x = AfterSwap(pattern, Offset{0, 0});
+        const Offset a = AfterSwap(pattern, Offset{pattern.rowA, pattern.colA});
+        const Offset b = AfterSwap(pattern, Offset{pattern.rowB, pattern.colB});
         const bool sameRow = x.row == a.row && a.row == b.row;
         const bool sameCol = x.col == a.col && a.col == b.col;
         if (sameRow == sameCol) {
@@ -77,63 +54,43 @@ constexpr bool ShapesLineUp() {
         if (high - low != 2 || p0 == p1 || p1 == p2 || p0 == p2) {
             return false;
         }
+        // The swap's cells lie within the bounding box of the anchor and the
+        // two cells, so a pattern within its bounds swaps on the board.
+        for (const Offset cell : {Offset{pattern.fromRow, pattern.fromCol},
+                                  Offset{pattern.toRow, pattern.toCol}}) {
+            const int top = pattern.rowA < pattern.rowB ? pattern.rowA : pattern.rowB;
+            const int bottom = pattern.rowA > pattern.rowB ? pattern.rowA : pattern.rowB;
+            const int left = pattern.colA < pattern.colB ? pattern.colA : pattern.colB;
+            const int right = pattern.colA > pattern.colB ? pattern.colA : pattern.colB;
+            if (cell.row < (top < 0 ? top : 0) || cell.row > (bottom > 0 ? bottom : 0) ||
+                cell.col < (left < 0 ? left : 0) || cell.col > (right > 0 ? right : 0)) {
+                return false;
+            }
+        }
     }
     return true;
 }
-static_assert(ShapesLineUp(), "a move shape does not line up its cards");
-
-bool OnBoard(int col, int row) {
-    return col >= 0 && col < BOARD_COLUMNS && row >= 0 && row < BOARD_ROWS;
-}
-
-bool IsCard(Card card) {
-    return card < CARD_COUNT;
-}
-
-// The kinds of run the anchor and the two cards make once lined up.
-uint8_t ShapeKinds(Card x, Card a, Card b) {
-    uint8_t kinds = 0;
-    if (CardMonth(x) == CardMonth(a) && CardMonth(x) == CardMonth(b)) {
-        kinds |= MOVE_MONTH;
-    }
-    const uint8_t category = cardCategory[x];
-    // Animal runs need five cards, so three never make one.
-    if (category != 0 && category != 6 && cardCategory[a] == category &&
-        cardCategory[b] == category) {
-        const auto& mask = comboMask[category - 1];
-        if ((mask[x] & mask[a]) == 0 && (mask[x] & mask[b]) == 0 && (mask[a] & mask[b]) == 0) {
-            kinds |= MOVE_COMBO;
-        }
-    }
-    return kinds;
-}
+static_assert(PatternsLineUp(), "a move pattern does not line up its cards");
 
 template <typename Visit>
 void ForEachShape(const std::array<Card, BOARD_CELLS>& board, int col, int row, Visit visit) {
     const Card x = board[CellIndex(col, row)];
-    if (!IsCard(x)) {
+    if (x >= CARD_COUNT) {
         return;
     }
-    for (const Shape& shape : kShapes) {
-        const int aCol = col + shape.a.col;
-        const int aRow = row + shape.a.row;
-        const int bCol = col + shape.b.col;
-        const int bRow = row + shape.b.row;
-        // The swap cells lie within the bounding box of the anchor and the
-        // two cells, so these two checks keep the whole shape on the board.
-        if (!OnBoard(aCol, aRow) || !OnBoard(bCol, bRow) ||
-            !OnBoard(col + shape.from.col, row + shape.from.row) ||
-            !OnBoard(col + shape.to.col, row + shape.to.row)) {
+    for (const MovePattern& pattern : MOVE_PATTERNS) {
+        if (row < pattern.minRow || row > pattern.maxRow || col < pattern.minCol ||
+            col > pattern.maxCol) {
             continue;
         }
-        const Card a = board[CellIndex(aCol, aRow)];
-        const Card b = board[CellIndex(bCol, bRow)];
-        if (!IsCard(a) || !IsCard(b)) {
+        const Card a = board[CellIndex(col + pattern.colA, row + pattern.rowA)];
+        const Card b = board[CellIndex(col + pattern.colB, row + pattern.rowB)];
+        if (a >= CARD_COUNT || b >= CARD_COUNT) {
             continue;
         }
-        const uint8_t kinds = ShapeKinds(x, a, b);
+        const uint8_t kinds = PatternKinds(x, a, b);
         if (kinds != 0) {
-            visit(shape, kinds);
+            visit(pattern, kinds);
         }
     }
 }
@@ -142,7 +99,7 @@ void ForEachShape(const std::array<Card, BOARD_CELLS>& board, int col, int row, 
 
 uint8_t ShapeScanValue(const std::array<Card, BOARD_CELLS>& board, int col, int row) {
     uint8_t value = 0;
-    ForEachShape(board, col, row, [&](const Shape&, uint8_t kinds) { value |= kinds; });
+    ForEachShape(board, col, row, [&](const MovePattern&, uint8_t kinds) { value |= kinds; });
     return value;
 }
 
@@ -152,11 +109,11 @@ int FindBoardMoves(const std::array<Card, BOARD_CELLS>& board,
     std::array<uint8_t, BOARD_CELLS * 2> kindsBySwap{};
     for (int row = 0; row < BOARD_ROWS; ++row) {
         for (int col = 0; col < BOARD_COLUMNS; ++col) {
-            ForEachShape(board, col, row, [&](const Shape& shape, uint8_t kinds) {
-                int fromCol = col + shape.from.col;
-                int fromRow = row + shape.from.row;
-                int toCol = col + shape.to.col;
-                int toRow = row + shape.to.row;
+            ForEachShape(board, col, row, [&](const MovePattern& pattern, uint8_t kinds) {
+                int fromCol = col + pattern.fromCol;
+                int fromRow = row + pattern.fromRow;
+                int toCol = col + pattern.toCol;
+                int toRow = row + pattern.toRow;
                 if (toCol < fromCol || toRow < fromRow) {
                     std::swap(fromCol, toCol);
                     std::swap(fromRow, toRow);

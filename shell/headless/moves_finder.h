@@ -1,6 +1,6 @@
-// The swaps a board allows, found with the sixteen three-card shapes that
-// one swap of neighbours completes (the shapes the game's own move scan
-// counts), so the autoplayer chooses among the moves the side panel counts.
+// The swaps a board allows, found with the game's own move scan patterns
+// (MOVE_PATTERNS in rules/moves.h) and the swap each one names, so the
+// autoplayer chooses among the moves the side panel counts.
 #pragma once
 
 #include <array>
@@ -9,7 +9,7 @@
 #include "rules/cards.h"
 #include "rules/state.h"
 
-// Bits of a move's kinds: the same ones as the game's scan values.
+// Bits of a move's kinds: the game's scan values (PatternKinds).
 inline constexpr uint8_t MOVE_MONTH = 1;
 inline constexpr uint8_t MOVE_COMBO = 2;
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <string>
 #include <string_view>
+
+#include "tools/png/png_write.h"
 
 namespace {
 
@@ -62,28 +65,37 @@ bool ParseFrameList(std::string_view text, std::vector<uint32_t>* frames) {
     return !frames->empty();
 }
 
+constexpr const char* kUsageTop =
+    "usage: tindara-headless [options]\n"
+    "  --frames N            run N frames, at most 10000000 (default: to the script's last\n"
+    "                        event, or 3600)\n"
+    "  --input FILE          play the input script FILE (its format: man tindara-headless)\n"
+    "  --autoplay SEED       let the autoplayer play, seeded with SEED\n"
+    "  --tick N              millisecond tick at start-up (default: the script's, or 0;\n"
+    "                        with --autoplay, taken from the seed)\n"
+    "  --digest FILE         write one line per frame: frame, game-state hash, picture hash,\n"
+    "                        presents\n"
+    "  --record FILE         write every input of the run as an input script\n";
+constexpr const char* kUsagePng =
+    "  --png FRAMES DIR      write the picture of those frames (e.g. 10,200-210) to DIR\n"
+    "  --scale S             PNG pixel scale, 1..8 (default 1)\n";
+constexpr const char* kUsageNoPng =
+    "  --png, --scale        not in this build, which has no PNG writer (the Windows one);\n"
+    "                        the Linux build writes the same pictures\n";
+constexpr const char* kUsageBottom =
+    "  --data-dir DIR        folder of the best-score file (default: a fresh folder under\n"
+    "                        $TMPDIR or /tmp, removed at exit)\n"
+    "  --log                 report stage clears, game overs, reshuffles ... on stderr\n"
+    "  --trace FIRST-LAST    print the play-state fields of those frames on stderr\n"
+    "  --help                this text\n"
+    "  --version             the version\n";
+
 }  // namespace
 
 const char* HeadlessUsage() {
-    return "usage: tindara-headless [options]\n"
-           "  --frames N            run N frames, at most 10000000 (default: to the script's last\n"
-           "                        event, or 3600)\n"
-           "  --input FILE          play the input script FILE (see shell/headless/README.md)\n"
-           "  --autoplay SEED       let the autoplayer play, seeded with SEED\n"
-           "  --tick N              millisecond tick at start-up (default: the script's, or 0;\n"
-           "                        with --autoplay, taken from the seed)\n"
-           "  --digest FILE         write one line per frame: frame, game-state hash, picture "
-           "hash,\n"
-           "                        presents\n"
-           "  --record FILE         write every input of the run as an input script\n"
-           "  --png FRAMES DIR      write the picture of those frames (e.g. 10,200-210) to DIR\n"
-           "  --scale S             PNG pixel scale, 1..8 (default 1)\n"
-           "  --data-dir DIR        folder of the best-score file (default: a fresh folder under\n"
-           "                        $TMPDIR or /tmp, removed at exit)\n"
-           "  --log                 report stage clears, game overs, reshuffles ... on stderr\n"
-           "  --trace FIRST-LAST    print the play-state fields of those frames on stderr\n"
-           "  --help                this text\n"
-           "  --version             the version\n";
+    static const std::string usage =
+        std::string(kUsageTop) + (PngWriterAvailable() ? kUsagePng : kUsageNoPng) + kUsageBottom;
+    return usage.c_str();
 }
 
 bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* options,
@@ -144,6 +156,11 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions* op
                 return false;
             parsed.dataDirectory = argv[++i];
         } else if (arg == "--png") {
+            if (!PngWriterAvailable()) {
+                return bad(
+                    "this build has no PNG writer (the Windows one); the Linux build "
+                    "writes the same pictures");
+            }
             if (!value(2))
                 return false;
             parsed.pngFrames.clear();

@@ -1,9 +1,5 @@
 #include "shell/headless/run.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
@@ -17,6 +13,7 @@
 #include "shell/game.h"
 #include "shell/headless/autoplayer.h"
 #include "shell/headless/digest.h"
+#include "shell/headless/files.h"
 #include "shell/headless/fsound_virtual.h"
 #include "shell/headless/headless_host.h"
 #include "shell/headless/script.h"
@@ -38,48 +35,9 @@ struct Outputs {
     bool failed = false;  // a write of either went wrong
 };
 
-// A script: a readable regular file (not a folder, FIFO or device, which
-// would read as nothing or never end) of at most SCRIPT_MAX_BYTES.
-bool ReadScript(const std::string& path, std::string* text, std::string* why) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        *why = "not a regular file";
-        close(fd);
-        return false;
-    }
-    text->clear();
-    char chunk[1 << 16];
-    for (;;) {
-        const ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            *why = std::strerror(errno);
-            close(fd);
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        if (text->size() + static_cast<size_t>(n) > SCRIPT_MAX_BYTES) {
-            *why = "larger than " + std::to_string(SCRIPT_MAX_BYTES >> 20) + " MiB";
-            close(fd);
-            return false;
-        }
-        text->append(chunk, static_cast<size_t>(n));
-    }
-    close(fd);
-    return true;
-}
-
 FILE* OpenOutput(const std::string& path, std::array<char, 1 << 16>* buffer) {
-    FILE* file = std::fopen(path.c_str(), "w");
+    // Binary: the same bytes on every platform (no CR before each LF on Windows).
+    FILE* file = std::fopen(path.c_str(), "wb");
     if (file != nullptr) {
         std::setvbuf(file, buffer->data(), _IOFBF, buffer->size());
     }
@@ -92,15 +50,9 @@ bool PrepareDataDirectory(const HeadlessOptions& options, bool* madeFresh) {
     std::string path = options.dataDirectory;
     *madeFresh = false;
     if (path.empty()) {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") +
-                              "/tindara-headless-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()) == nullptr) {
+        if (!MakeFreshFolder(&path)) {
             return false;
         }
-        path = buffer.data();
         *madeFresh = true;
     } else {
         std::error_code ec;
@@ -255,8 +207,10 @@ void Trace(uint32_t frame) {
 
 void WriteDigest(Outputs* outputs, uint32_t frame) {
     if (outputs->digest != nullptr &&
-        std::fprintf(outputs->digest, "%" PRIu32 " %016" PRIx64 " %016" PRIx64 " %" PRIu32 "\n",
-                     frame, HashGameState(game), headless.frameHash, headless.framePresents) < 0) {
+        std::fprintf(outputs->digest,
+                     "%" PRIu32 " %016" PRIx64 " %016" PRIx64 " %" PRIu32 " %016" PRIx64 "\n", frame,
+                     HashGameState(game), headless.frameHash, headless.framePresents,
+                     HashSoundCalls(VirtualAudioFrameCalls())) < 0) {
         outputs->failed = true;
     }
 }
@@ -383,6 +337,7 @@ int RunHeadless(const HeadlessOptions& options, const RunHooks& hooks, RunStats*
     bool running = true;
     for (uint32_t frame = 0; frame < frames && running; ++frame) {
         HeadlessBeginFrame();
+        VirtualAudioBeginFrame();
         const Watch before = Observe();
 
         const InputEvent* events = nullptr;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "rules/numbers.h"
 #include "rules/state.h"
 
 namespace {

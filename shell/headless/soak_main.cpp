@@ -3,6 +3,7 @@
 // checks the game record; from the first frame on it counts heap
 // allocations, of which there must be none. Exits nonzero on any fault.
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +131,8 @@ void AfterFrame(uint32_t frame, void*) {
 
 int main(int argc, char** argv) {
     AllocationCountingSetUp();
+    // Past the file size limit (ulimit -f) a write fails, as a full disk does.
+    signal(SIGXFSZ, SIG_IGN);
     HeadlessOptions options;
     std::string error;
     std::vector<const char*> args(argv, argv + argc);

@@ -27,6 +27,8 @@ uint16_t Rgb565(uint32_t r, uint32_t g, uint32_t b) {
 
 }  // namespace
 
+void PrepareUiFont() { BuildFontGlyphs(); }
+
 int TextWidth(const char* text) {
     const int length = static_cast<int>(std::strlen(text));
     return length == 0 ? 0 : FONT_ADVANCE * length + 2;

@@ -22,6 +22,10 @@ enum TextStyle {
     TEXT_PLAIN,     // ink only, for light backgrounds
 };
 
+// Makes the game's font ready for the hosts' own texts, which are drawn before
+// the game starts (and when it cannot start). Once, before the first text.
+void PrepareUiFont();
+
 // Width in pixels of a line of text in the game font.
 int TextWidth(const char* text);
 void DrawUiText(UiCanvas canvas, int x, int y, const char* text, uint16_t colour, TextStyle style);

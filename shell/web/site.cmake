@@ -54,7 +54,7 @@ endif()
 # The page's script: its parts, in this order, in one function, without
 # their whole-line comments and indentation (a third of them; every visit
 # downloads the script).
-set(parts core screen timer input storage controls sounds updates start)
+set(parts core screen timer input pads storage controls awake sounds updates start)
 set(script "'use strict';\n(() => {\n")
 foreach(part ${parts})
   file(READ ${PAGE}/${part}.js text)

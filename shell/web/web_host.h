@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "shell/host.h"
+#include "shell/web/page_protocol.h"
 
 // The one window: nothing about it is needed but its identity.
 struct HostWindowRecord {
@@ -29,9 +30,6 @@ struct WebTimerState {
     uint32_t periodMs;
 };
 WebTimerState WebTimer();
-
-// The folder of the best-score file: the page mounts its storage there.
-inline constexpr const char* WEB_DATA_DIRECTORY = "/tindara";
 
 // Called by HostPresent with the game's whole picture: takes its application
 // area into the screen and shows the screen if it changed.

@@ -6,27 +6,25 @@
 #include <array>
 #include <cstring>
 
-#include "render/font.h"
-#include "rules/state.h"
+#include "render/screen.h"
 #include "shell/game.h"
 #include "shell/ui/about_box_draw.h"
+#include "shell/ui/client_area.h"
+#include "shell/ui/keyboard_cursor.h"
+#include "shell/ui/pad.h"
 #include "shell/ui/soft_key_bar_draw.h"
 #include "shell/ui/ui_draw.h"
+#include "shell/web/page_protocol.h"
 #include "shell/web/web_host.h"
 #include "sound/fsound_output.h"
 
 namespace {
 
-// The screen as the desktop window has it: the game's application area (the
-// top 268 rows of its 240 x 320 picture) and the soft-key bar below.
-constexpr int SCREEN_WIDTH = UI_WIDTH;
-constexpr int WINDOW_CLIENT_HEIGHT = 294;
-constexpr int MENU_BAR_HEIGHT = 26;
+// The screen as the desktop window has it (shell/ui/client_area.h): the
+// game's application area and the soft-key bar below.
 constexpr int kScreenPixels = SCREEN_WIDTH * WINDOW_CLIENT_HEIGHT;
-constexpr int kAreaHeight =
-    WINDOW_CLIENT_HEIGHT - MENU_BAR_HEIGHT;  // 268 rows of the game's picture
-constexpr ScreenRect kArea{0, 0, SCREEN_WIDTH, kAreaHeight};
-constexpr ScreenRect kBar{0, kAreaHeight, SCREEN_WIDTH, MENU_BAR_HEIGHT};
+constexpr ScreenRect kArea{0, 0, SCREEN_WIDTH, APPLICATION_AREA_HEIGHT};
+constexpr ScreenRect kBar{0, APPLICATION_AREA_HEIGHT, SCREEN_WIDTH, MENU_BAR_HEIGHT};
 
 // --- the soft-key bar, as on the desktop ----------------------------------------
 // What its buttons do, in the order shell/ui draws them.
@@ -36,12 +34,6 @@ constexpr uint16_t kWhite = 0xFFFF;
 // --- the about box: the hosts' shared one, full screen over the game area ----------
 const ScreenRect kOk = AboutOkButton(kArea);
 
-// --- the keyboard cursor -------------------------------------------------------------
-constexpr uint16_t kCursorColour = 0x07FF;
-
-// Keys as the page sends them (page/tindara.js).
-enum WebKeyCode : int { KEY_LEFT = 1, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_TAP, KEY_ESCAPE };
-enum PenKind : int { PEN_DOWN = 0, PEN_MOVE = 1, PEN_UP = 2 };
 // Who hears the pen: what the desktop's windows are.
 enum Target : int { TARGET_NONE, TARGET_GAME, TARGET_BAR, TARGET_ABOUT };
 
@@ -57,9 +49,9 @@ struct Shell {
     bool aboutOpen;
     bool okPressed;
     bool okInside;
-    bool cursorShown;
-    int cursorCol;
-    int cursorRow;
+    KeyboardCursor cursor;
+    PadReader pad;
+    uint32_t padStick;  // the directions the pads' sticks hold
     bool started;
     bool ended;
     int presentsShown;
@@ -85,24 +77,12 @@ void PaintBar() {
                    shell.pressedInside ? shell.pressed : -1);
 }
 
-// No board to play on: the title screen, or a game that could not start.
-bool OnTitle() { return !GameReady() || (game.flags & PF_TITLE) != 0; }
-
-void DrawCursor(UiCanvas output) {
-    if (!shell.cursorShown || OnTitle()) {
-        return;
-    }
-    const ScreenRect cell{4 + 24 * shell.cursorCol, 4 + 32 * shell.cursorRow, 24, 32};
-    FrameScreenRect(output, ScreenRect{cell.x + 1, cell.y + 1, cell.width - 2, cell.height - 2},
-                    kCursorColour);
-}
-
 // Composes the screen and its overlays and hands the page the picture when
 // it changed: many frames of a quiet board are the same picture again.
 void Refresh() {
     std::array<uint16_t, kScreenPixels>& composed = shell.composing;
     composed = shell.screen;
-    DrawCursor(Canvas(composed.data()));
+    DrawKeyboardCursor(Canvas(composed.data()), shell.cursor);
     if (shell.aboutOpen) {
         DrawAboutBox(Canvas(composed.data()), kArea, shell.okPressed && shell.okInside);
     }
@@ -131,7 +111,7 @@ void PaintArea(const char* failure) {
     const UiCanvas screen = Canvas(shell.screen.data());
     FillScreenRect(screen, kArea, kWhite);
     constexpr const char* kPaintText = "Hello World!";
-    const int textY = (kAreaHeight - TEXT_HEIGHT) / 2;
+    const int textY = (APPLICATION_AREA_HEIGHT - TEXT_HEIGHT) / 2;
     DrawUiText(screen, (SCREEN_WIDTH - TextWidth(kPaintText)) / 2, textY, kPaintText, 0x0000,
                TEXT_PLAIN);
     if (failure != nullptr) {
@@ -143,7 +123,7 @@ void PaintArea(const char* failure) {
     }
 }
 
-void HideCursor() { shell.cursorShown = false; }
+void HideCursor() { shell.cursor.shown = false; }
 
 void OpenAbout() {
     if (shell.aboutOpen) {
@@ -290,51 +270,55 @@ void Deliver(Target target, int kind, int x, int y) {
 }
 
 void CursorKey(int key, bool repeat) {
-    int dx = 0;
-    int dy = 0;
-    switch (key) {
-        case KEY_LEFT:
-            dx = -1;
+    if (key < KEY_LEFT || key > KEY_TAP) {
+        return;
+    }
+    constexpr CursorInput kKeys[] = {CursorInput::Left, CursorInput::Right, CursorInput::Up,
+                                   CursorInput::Down, CursorInput::Tap};
+    if (PressCursorKey(&shell.cursor, kKeys[key - KEY_LEFT], repeat) == CursorAnswer::Tap) {
+        GamePenPress(static_cast<uint32_t>(CellCentreX(shell.cursor.col)),
+                     static_cast<uint32_t>(CellCentreY(shell.cursor.row)));
+        GamePenRelease();
+    }
+}
+
+// What a pad's button means, as on the desktop: the keyboard cursor's moves
+// and taps, B to let go of the selected card, Start New, Back About; A or B
+// close the about box, which the bar's commands wait for.
+void DoPadEvent(const PadEvent& event) {
+    if (shell.aboutOpen) {
+        if (event.action == PadAction::Tap || event.action == PadAction::Back) {
+            CloseAbout();
+        }
+        return;
+    }
+    switch (event.action) {
+        case PadAction::Up:
+        case PadAction::Down:
+        case PadAction::Left:
+        case PadAction::Right: {
+            constexpr CursorInput kMoves[] = {CursorInput::Up, CursorInput::Down, CursorInput::Left,
+                                              CursorInput::Right};
+            PressCursorKey(&shell.cursor, kMoves[static_cast<int>(event.action)], event.repeat);
             break;
-        case KEY_RIGHT:
-            dx = 1;
+        }
+        case PadAction::Tap:
+            CursorKey(KEY_TAP, false);
             break;
-        case KEY_UP:
-            dy = -1;
-            break;
-        case KEY_DOWN:
-            dy = 1;
-            break;
-        case KEY_TAP: {
-            // A held key taps once; on the title there is no board to tap.
-            if (repeat || OnTitle()) {
-                return;
+        case PadAction::Back:
+            if (PressCursorKey(&shell.cursor, CursorInput::Deselect, false) == CursorAnswer::Tap) {
+                GamePenPress(static_cast<uint32_t>(CellCentreX(shell.cursor.col)),
+                             static_cast<uint32_t>(CellCentreY(shell.cursor.row)));
+                GamePenRelease();
             }
-            shell.cursorShown = true;
-            const uint32_t x = 4 + 24 * shell.cursorCol + 12;
-            const uint32_t y = 4 + 32 * shell.cursorRow + 16;
-            GamePenPress(x, y);
-            GamePenRelease();
-            return;
-        }
-        default:
-            return;
+            break;
+        case PadAction::New:
+            Command(CMD_NEW);
+            break;
+        case PadAction::About:
+            Command(CMD_ABOUT);
+            break;
     }
-    if (OnTitle()) {
-        return;
-    }
-    if (!shell.cursorShown) {
-        // The first arrow only shows the highlight where it is, or on the selection.
-        if (game.selCol < BOARD_COLUMNS && game.selRow < BOARD_ROWS) {
-            shell.cursorCol = game.selCol;
-            shell.cursorRow = game.selRow;
-        }
-        shell.cursorShown = true;
-        return;
-    }
-    const auto clamp = [](int v) { return v < 0 ? 0 : v >= BOARD_COLUMNS ? BOARD_COLUMNS - 1 : v; };
-    shell.cursorCol = clamp(shell.cursorCol + dx);
-    shell.cursorRow = clamp(shell.cursorRow + dy);
 }
 
 }  // namespace
@@ -342,7 +326,7 @@ void CursorKey(int key, bool repeat) {
 HostWindowRecord webWindow{};
 
 void WebTakePicture(const uint16_t* picture) {
-    std::memcpy(shell.screen.data(), picture, sizeof(uint16_t) * SCREEN_WIDTH * kAreaHeight);
+    std::memcpy(shell.screen.data(), picture, sizeof(uint16_t) * SCREEN_WIDTH * APPLICATION_AREA_HEIGHT);
     Refresh();
 }
 
@@ -354,10 +338,11 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int WebStart() {
     WebBeginEntry();
     shell.pressed = -1;
-    shell.cursorCol = 3;
-    shell.cursorRow = 3;
+    shell.cursor = KEYBOARD_CURSOR_START;
+    shell.pad = PAD_READER_START;
+    shell.padStick = 0;
     // The host's own texts need the game's font before the game has started.
-    BuildFontGlyphs();
+    PrepareUiFont();
     PaintArea(nullptr);
     PaintBar();
     Refresh();
@@ -423,10 +408,28 @@ EMSCRIPTEN_KEEPALIVE void WebKey(int key, int repeat) {
     Refresh();
 }
 
+// The pads as the page read them at `now` ms: the buttons held (PadButton
+// bits, the d-pad among them) and the strongest left stick (-32768..32767
+// each way, y down).
+EMSCRIPTEN_KEEPALIVE void WebPad(int buttons, int stickX, int stickY, int now) {
+    WebBeginEntry();
+    if (shell.ended) {
+        return;
+    }
+    shell.padStick = PadStickDirections(shell.padStick, stickX, stickY);
+    PadEvent events[PAD_EVENTS_MAX];
+    const int count = ReadPad(&shell.pad, static_cast<uint32_t>(buttons) | shell.padStick,
+                              static_cast<uint32_t>(now), events);
+    for (int i = 0; i < count && !shell.ended; ++i) {
+        DoPadEvent(events[i]);
+    }
+    Refresh();
+}
+
 // New, About, Exit and the host's mute (any other id).
 EMSCRIPTEN_KEEPALIVE void WebCommand(int command) {
     WebBeginEntry();
-    if (command == 0) {
+    if (command == WEB_COMMAND_MUTE) {
         SoundSetOutputMuted(!SoundOutputMuted());
         return;
     }

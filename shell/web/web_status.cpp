@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "rules/state.h"
 #include "shell/game.h"
 #include "shell/web/web_host.h"
 #include "sound/fsound_output.h"
@@ -47,13 +46,13 @@ PlayState State() {
     if (!GameReady()) {
         return STATE_NOT_STARTED;
     }
-    if ((game.flags & PF_TITLE) != 0) {
+    if (GameOnTitle()) {
         return STATE_TITLE;
     }
-    if ((game.flags & PF_TIME_UP) != 0) {
+    if (GameIsOver()) {
         return STATE_GAME_OVER;
     }
-    return (game.flags & PF_STAGE_CLEAR) != 0 ? STATE_STAGE_CLEAR : STATE_PLAYING;
+    return GameStageClear() ? STATE_STAGE_CLEAR : STATE_PLAYING;
 }
 
 }  // namespace
@@ -63,13 +62,14 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const WebStatusRecord* WebStatus() {
     const WebTimerState timer = WebTimer();
     const PlayState state = State();
+    const GameFacts facts = GameReadFacts();
     status.state = state;
-    status.stage = game.stage;
-    status.score = game.score;
-    status.best = game.highScore;
-    status.record =
-        state == STATE_GAME_OVER && game.score > game.highScore ? game.score : game.highScore;
-    status.timeLeft = game.timeLeft;
+    status.stage = static_cast<int32_t>(facts.stage);
+    status.score = facts.score;
+    status.best = facts.highScore;
+    status.record = state == STATE_GAME_OVER && facts.score > facts.highScore ? facts.score
+                                                                              : facts.highScore;
+    status.timeLeft = facts.timeLeft;
     status.timerPeriod = timer.running ? static_cast<int32_t>(timer.periodMs) : 0;
     status.muted = SoundOutputMuted() ? 1 : 0;
     status.aboutOpen = WebAboutOpen();

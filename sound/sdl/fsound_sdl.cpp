@@ -23,19 +23,23 @@
 // - FSOUND_Init while running returns 1 and changes nothing; its flags are
 //   ignored (there is no window focus to follow). It takes 8000..192000 Hz and
 //   1..64 channels. FSOUND_SetBufferSize takes 1..1000 ms, before FSOUND_Init
-//   only; the device's block is the power of two of frames nearest to it, but
-//   no longer than 8 ms (below).
+//   only; the device's block is the power of two of frames nearest to it (the
+//   game's 50 ms give 2048 frames at 44100 Hz, 46 ms).
 // - Stop and close return 1 for a live handle, 0 otherwise.
 // - FSOUND_Init tries the real device on each call and fails while it cannot
 //   be had, so that the caller's retries each try it; only the tenth failure
 //   in a row falls back to SDL's silent driver. A silent or lost output is
 //   reopened by SoundKeepOutput, with the sounds where they would have been.
 //
-// The device's block is kept short, at most half a game frame, and the mixer
-// keeps time in output frames: a play starts, and a sound reports its end, at
-// the output frame that corresponds to the moment of the call, one block after
+// The mixer keeps time in output frames, and the mix clock (MixNow) reads
+// that time for any moment from the last block handed to the device and the
+// time gone by since: a play starts, and a sound reports its end, at the
+// output frame that corresponds to the moment of the call, one block after
 // the block being heard. So a sound that the game restarts in the frame after
-// it ended follows it within one frame, wherever the blocks fall.
+// it ended follows it within one frame, however long the blocks are and
+// wherever they fall, and the device's thread wakes only once a block (about
+// 22 times a second at the game's buffer size, where 8 ms blocks woke it 125
+// times or more).
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -60,14 +64,16 @@ constexpr int32_t kDefaultBufferMs = 50;
 constexpr int32_t kMaxBufferMs = 1000;
 constexpr uint32_t kMinBufferFrames = 64;
 constexpr uint32_t kMaxBufferFrames = 16384;
-constexpr int32_t kMaxBlockMs = 8;  // half a frame of the game's 16 ms timer
 // Failed tries of the real device in a row before the silent driver: as many
 // as the game's start-up makes.
 constexpr int kDeviceTries = 10;
-// While silent for want of a device, the real one is tried again after this
-// long, doubling up to the longest (a device being added tries at once).
+// While silent for want of a device (none opened, or the one opened was
+// lost), the real one is tried again after this long, doubling up to the
+// longest (a device being added tries at once). A device that has played
+// this long is a good one again: the next loss waits the shortest time.
 constexpr uint32_t kFirstRetryMs = 2000;
 constexpr uint32_t kLongestRetryMs = 64000;
+constexpr uint32_t kSteadyMs = 10000;
 // A gap longer than this is not made up for when the output is reopened.
 constexpr uint32_t kLongestCatchUpMs = 10000;
 
@@ -87,8 +93,9 @@ struct Library {
     bool silent = false;       // on SDL's silent driver for want of a device
     int failedTries = 0;       // of the real device, in a row
     uint32_t retryAt = 0;
-    uint32_t retryGap = kFirstRetryMs;
+    uint32_t retryGap = kFirstRetryMs;  // the wait before the next try of the device
     bool retrySoon = false;
+    uint32_t realSince = 0;                // when the real device was opened
     std::atomic<uint32_t> lastMixTick{0};  // when the callback last ran
     // Set by the callback, read under the device lock: when the last block was
     // asked for, the output frame it began at and its length.
@@ -146,17 +153,14 @@ uint64_t MixNow() {
                                                   std::min<uint64_t>(frames, lib.blockFrames - 1));
 }
 
-// The power of two nearest to the requested buffer length, but no longer than
-// kMaxBlockMs: SDL and most drivers want a power of two, and a short block
-// lets a play that follows the end of a sound start on time.
+// The power of two nearest to the requested buffer length (SDL and most
+// drivers want a power of two). Its length costs no timing: plays and ends
+// follow the mix clock, not the blocks.
 uint16_t BufferFrames(int32_t rate, int32_t milliseconds) {
-    const auto framesIn = [rate](int32_t ms) {
-        return static_cast<uint64_t>(rate) * static_cast<uint64_t>(ms) / 1000;
-    };
-    const uint64_t wanted = framesIn(milliseconds);
-    const uint64_t longest = framesIn(kMaxBlockMs);
+    const uint64_t wanted =
+        static_cast<uint64_t>(rate) * static_cast<uint64_t>(milliseconds) / 1000;
     uint32_t frames = kMinBufferFrames;
-    while (frames < kMaxBufferFrames && wanted > frames + frames / 2 && frames * 2 <= longest) {
+    while (frames < kMaxBufferFrames && wanted > frames + frames / 2) {
         frames *= 2;
     }
     return static_cast<uint16_t>(frames);
@@ -174,9 +178,17 @@ SDL_AudioDeviceID OpenDevice() {
     return SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
 }
 
+// A driver reports each of its devices as added when it starts, the silent
+// one too: those reports are of the driver the library has just started
+// (its device indices mean that driver's list), never of a new device, and
+// answering them would start the driver again, for ever.
+void ForgetStartReports() { SDL_FlushEvent(SDL_AUDIODEVICEADDED); }
+
 // The default output of the configured driver.
 bool OpenRealOutput() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    ForgetStartReports();
+    if (!started) {
         return false;
     }
     const SDL_AudioDeviceID device = OpenDevice();
@@ -187,13 +199,23 @@ bool OpenRealOutput() {
     lib.device = device;
     lib.ownsAudioSubsystem = true;
     lib.silent = false;
-    lib.retryGap = kFirstRetryMs;
+    lib.realSince = SDL_GetTicks();
     return true;
+}
+
+// The real device waits retryGap for its next try, and the one after twice
+// as long: each try in vain, or device lost soon after it opened, waits longer.
+void ScheduleRetry() {
+    lib.retryAt = SDL_GetTicks() + lib.retryGap;
+    lib.retryGap = std::min(lib.retryGap * 2, kLongestRetryMs);
+    lib.retrySoon = false;
 }
 
 // SDL's silent "dummy" driver, which still runs the callback in real time.
 bool OpenSilentOutput() {
-    if (SDL_AudioInit("dummy") != 0) {
+    const bool started = SDL_AudioInit("dummy") == 0;
+    ForgetStartReports();
+    if (!started) {
         return false;
     }
     const SDL_AudioDeviceID device = OpenDevice();
@@ -204,8 +226,6 @@ bool OpenSilentOutput() {
     lib.device = device;
     lib.ownsAudioSubsystem = false;
     lib.silent = true;
-    lib.retryAt = SDL_GetTicks() + lib.retryGap;
-    lib.retrySoon = false;
     return true;
 }
 
@@ -220,7 +240,11 @@ bool StartOutput() {
         return false;
     }
     lib.failedTries = 0;
-    return OpenSilentOutput();
+    if (!OpenSilentOutput()) {
+        return false;
+    }
+    ScheduleRetry();
+    return true;
 }
 
 void StopOutput() {
@@ -248,22 +272,21 @@ void CatchUp(uint32_t ms) {
     }
 }
 
-// Closes the output and opens the real device again, or else the silent
-// driver; the sounds go on from where the old output left them.
-void ReopenOutput() {
+// Closes the output and opens the real device again (when `tryDevice`), or
+// else the silent driver, whose next try of the device waits longer; the
+// sounds go on from where the old output left them.
+void ReopenOutput(bool tryDevice) {
     const uint32_t lastMix = lib.lastMixTick.load(std::memory_order_relaxed);
     StopOutput();  // joins the audio thread: the mixer is ours until the next one starts
     const uint32_t lastBlock = lib.blockFrames;
     lib.blockFrames = 0;  // the mixer's time stands until the new output asks
-    const bool real = OpenRealOutput();
+    const bool real = tryDevice && OpenRealOutput();
     if (!real) {
-        // Each time in vain waits twice as long for the next.
-        lib.retryGap = std::min(lib.retryGap * 2, kLongestRetryMs);
+        ScheduleRetry();
         if (!OpenSilentOutput()) {
             lib.device = 0;
             lib.silent = true;
             lib.ownsAudioSubsystem = false;
-            lib.retryAt = SDL_GetTicks() + lib.retryGap;
             return;
         }
     }
@@ -441,6 +464,7 @@ void FSOUND_Close() {
     MixerReset(lib.mixer, 0);
     lib.blockFrames = 0;
     lib.running = false;
+    lib.retryGap = kFirstRetryMs;  // the next start tries the device afresh
 }
 
 void SoundSetOutputMuted(bool muted) {
@@ -460,13 +484,18 @@ void SoundKeepOutput() {
         return;
     }
     // A device that went away (the audio server ended, a headset pulled)
-    // stops its callback, and the sounds would never end.
+    // stops its callback, and the sounds would never end. It is tried again
+    // later, as a device that failed to open is: one that fails right after
+    // opening (a full disk under SDL's disk driver) would be reopened on
+    // every turn of the loop.
+    const uint32_t now = SDL_GetTicks();
     const bool lost = !lib.silent && SDL_GetAudioDeviceStatus(lib.device) == SDL_AUDIO_STOPPED;
-    const bool due =
-        lib.silent && (lib.retrySoon || static_cast<int32_t>(SDL_GetTicks() - lib.retryAt) >= 0);
+    const bool due = lib.silent && (lib.retrySoon || static_cast<int32_t>(now - lib.retryAt) >= 0);
+    if (!lib.silent && !lost && now - lib.realSince >= kSteadyMs) {
+        lib.retryGap = kFirstRetryMs;
+    }
     if (lost || due) {
-        lib.retrySoon = false;
-        ReopenOutput();
+        ReopenOutput(due);
     }
 }
 

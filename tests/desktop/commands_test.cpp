@@ -2,7 +2,14 @@
 // score they save, a start that fails, the about box, and the input record.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,18 +20,23 @@
 #include <string>
 #include <vector>
 
+#include "rules/numbers.h"
 #include "rules/state.h"
 #include "shell/desktop/about_box.h"
 #include "shell/desktop/desktop_host.h"
 #include "shell/desktop/display.h"
+#include "shell/desktop/input.h"
+#include "shell/desktop/input_record.h"
 #include "shell/desktop/main_window.h"
+#include "shell/desktop/single_instance.h"
 #include "shell/desktop/soft_key_bar.h"
 #include "shell/game.h"
-#include "shell/host.h"
 #include "shell/highscore.h"
+#include "shell/host.h"
 #include "sound/fsound_output.h"
 #include "tests/desktop/desktop_fixture.h"
 #include "tests/desktop/recording_audio.h"
+#include "tests/param_name.h"
 
 namespace {
 
@@ -80,6 +92,19 @@ private:
 
 class Commands : public DesktopTest {};
 
+// Runs `body` in a child that must end within `seconds`: its exit code, or -1
+// when it did not end by itself (a hang fails instead of stalling the test).
+int InChild(const std::function<int()>& body, unsigned seconds = 10) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(seconds);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // --- New ---------------------------------------------------------------------
 
 struct NewCase {
@@ -105,6 +130,11 @@ TEST_P(NewCommand, StartsStageOneWithScoreZero) {
     for (Card card : game.board) {
         EXPECT_NE(card, CARD_EMPTY);
     }
+}
+
+// The row as CTest and a failing test name it.
+void PrintTo(const NewCase& row, std::ostream* os) {
+    *os << std::string(row.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   game.flags |= PF_TIME_UP;
                                   game.gameOverTicks = 200;
                               }}),
-    [](const ::testing::TestParamInfo<NewCase>& info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 TEST_F(Commands, F2IsNew) {
     Start();
@@ -200,6 +230,11 @@ TEST_P(Ending, EndsTheLoopAndSavesTheBestScoreOnce) {
     EXPECT_EQ(watch.Count("tindara.dat"), 1);
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const EndCase& row, std::ostream* os) {
+    *os << std::string(row.name);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ThreeWays, Ending,
     ::testing::Values(
@@ -208,7 +243,74 @@ INSTANTIATE_TEST_SUITE_P(
                 [](DesktopTest& t) { static_cast<Ending&>(t).PushWindowEvent(SDL_WINDOWEVENT_CLOSE); }, true},
         EndCase{"QuitSignal", [](DesktopTest& t) { static_cast<Ending&>(t).PushQuit(); }, true},
         EndCase{"Exit", [](DesktopTest& t) { static_cast<Ending&>(t).ClickSoftKey(2); }, false}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
+
+// A close that comes behind more input than the queue holds (the program was
+// stopped while keys piled up, then told to end) still ends the program.
+struct BurstCase {
+    const char* name;
+    std::function<void(DesktopTest&)> close;
+};
+
+void PrintTo(const BurstCase& c, std::ostream* os) { *os << c.name; }
+
+class CloseBehindABurst : public DesktopTest, public ::testing::WithParamInterface<BurstCase> {
+public:
+    using DesktopTest::PushKey;
+    using DesktopTest::PushQuit;
+    using DesktopTest::PushWindowEvent;
+};
+
+TEST_P(CloseBehindABurst, IsNeverDropped) {
+    Start();
+    ClickSoftKey(0);
+    Pump();
+    game.highScore = 4321;
+    // A press held on the board, and the keys of a stopped program's queue,
+    // more than the queue takes.
+    PushMouseButton(true, 52, 70);
+    Pump();
+    ASSERT_EQ(game.penDown, 1);
+    for (int i = 0; i < 600; ++i) {
+        PostMessage(mainWindow, MSG_KEY_DOWN, SDL_SCANCODE_X, 0);
+    }
+    GetParam().close(*this);
+    EXPECT_TRUE(Pump()) << "the close was lost";
+    Finish();
+    const std::vector<uint8_t> bytes = ReadFile(BestScorePath());
+    ASSERT_EQ(bytes.size(), 8u);
+    EXPECT_EQ(LittleEndian(bytes, 0), 4321u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, CloseBehindABurst,
+    ::testing::Values(
+        BurstCase{
+            "CtrlQ",
+            [](DesktopTest& t) { static_cast<CloseBehindABurst&>(t).PushKey(SDLK_q, KMOD_LCTRL); }},
+        BurstCase{"CloseButton",
+                  [](DesktopTest& t) {
+                      static_cast<CloseBehindABurst&>(t).PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+                  }},
+        BurstCase{"TermOrIntSignal",
+                  [](DesktopTest& t) { static_cast<CloseBehindABurst&>(t).PushQuit(); }},
+        BurstCase{"HangUpSignal",
+                  [](DesktopTest&) {
+                      InstallHangUpHandler();
+                      raise(SIGHUP);
+                  }}),
+    [](const ::testing::TestParamInfo<BurstCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Commands, ACloseAfterACloseIsOneClose) {
+    // Closes merge: the queue does not fill up with them, and other input
+    // still finds room after a storm of them.
+    Start();
+    for (int i = 0; i < 1000; ++i) {
+        PostMessage(mainWindow, MSG_COMMAND, IDOK, 0);
+    }
+    EXPECT_TRUE(PostMessage(mainWindow, MSG_KEY_DOWN, SDL_SCANCODE_X, 0));
+    EXPECT_TRUE(Pump());
+}
 
 TEST_F(Commands, CloseDeactivatesTheWindowFirst) {
     Start();
@@ -260,6 +362,56 @@ TEST_F(Commands, MuteStartsSilentAndMSwitchesTheOutput) {
     EXPECT_TRUE(SoundOutputMuted());
 }
 
+// --- keys by their place -------------------------------------------------------------
+
+// A key as a French (AZERTY) layout reports it: the place's scancode, the
+// layout's own key code.
+void PushPlacedKey(SDL_Scancode place, SDL_Keycode label, uint16_t mod) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = place;
+    event.key.keysym.sym = label;
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+}
+
+bool aboutSeen = false;
+
+TEST_F(Commands, KeysGoByTheirPlaceOnEveryLayout) {
+    Start();
+    // M's place is labelled ',' on AZERTY; the key labelled M (';' on US) does nothing.
+    PushPlacedKey(SDL_SCANCODE_SEMICOLON, SDLK_m, KMOD_NONE);
+    Pump();
+    EXPECT_FALSE(SoundOutputMuted()) << "the key labelled M muted";
+    PushPlacedKey(SDL_SCANCODE_M, SDLK_COMMA, KMOD_NONE);
+    Pump();
+    EXPECT_TRUE(SoundOutputMuted());
+    // Ctrl with the key at A's place (labelled Q) is About, not the close.
+    aboutSeen = false;
+    SetDialogLoopHookForTest([] {
+        if (AboutBoxOpen() && !aboutSeen) {
+            aboutSeen = true;
+            PushPlacedKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE);
+        }
+        FixtureClockAdvance(FRAME_PERIOD_MS);
+    });
+    PushPlacedKey(SDL_SCANCODE_A, SDLK_q, KMOD_LCTRL);
+    EXPECT_FALSE(Pump()) << "Ctrl and the key labelled Q closed the game";
+    EXPECT_TRUE(aboutSeen) << "no about box";
+    // The arrows and Space by place: Space's place taps the highlight.
+    ClickSoftKey(0);
+    Pump();
+    PushPlacedKey(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE);
+    PushPlacedKey(SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE);
+    Pump();
+    RunFrames(1);
+    EXPECT_EQ(game.selCol, 3);
+    // And Ctrl with Q's place (labelled A) closes it.
+    PushPlacedKey(SDL_SCANCODE_Q, SDLK_a, KMOD_RCTRL);
+    EXPECT_TRUE(Pump());
+}
+
 // --- a start that fails ---------------------------------------------------------
 
 struct FailureCase {
@@ -306,11 +458,16 @@ TEST_P(FailedStart, KeepsTheWindowSaysWhyAndWritesNothing) {
     EXPECT_FALSE(PixelsHeld());
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const FailureCase& row, std::ostream* os) {
+    *os << std::string(row.name);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Causes, FailedStart,
     ::testing::Values(FailureCase{"NoPicture", true, false, "The picture could not be made."},
                       FailureCase{"NoSound", false, true, "The sound could not be started."}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 // --- the about box -------------------------------------------------------------
 
@@ -485,6 +642,119 @@ TEST_F(Commands, RecordsEveryInputWithTheFrameItCameBefore) {
     EXPECT_EQ(lines[3], "3 move 76 70");
     EXPECT_EQ(lines[4], "3 up 76 70");
     EXPECT_EQ(lines[5], "5 exit");
+}
+
+// Where a record cannot go: the start ends with exit 2 and says why, before
+// any window, and what is under the name stays as it was.
+struct RefusedRecord {
+    const char* name;
+    std::function<std::string(const std::string& folder)> place;  // makes it, returns the path
+    const char* said;
+};
+
+void PrintTo(const RefusedRecord& c, std::ostream* os) { *os << c.name; }
+
+class RecordRefused : public DesktopTest, public ::testing::WithParamInterface<RefusedRecord> {};
+
+TEST_P(RecordRefused, EndsTheStartWithCode2) {
+    options.recordPath = GetParam().place(dataDirectory);
+    testing::internal::CaptureStderr();
+    const int created = CreateMainWindow(options, 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (created == 1) {
+        started = true;
+    }
+    EXPECT_EQ(created, 0) << "the game started without its record";
+    EXPECT_EQ(StartExitCode(), 2);
+    EXPECT_FALSE(DisplayIsOpen());
+    EXPECT_NE(said.find("tindara: cannot record to " + options.recordPath + ": " + GetParam().said),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(ClaimSingleInstance(runtimeDirectory), INSTANCE_FIRST) << "the lock was kept";
+    ReleaseSingleInstance();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, RecordRefused,
+    ::testing::Values(
+        RefusedRecord{"FullDevice", [](const std::string&) { return std::string("/dev/full"); },
+                      "not a regular file"},
+        RefusedRecord{"Folder", [](const std::string& folder) { return folder; },
+                      "not a regular file"},
+        RefusedRecord{"PlantedLink",
+                      [](const std::string& folder) {
+                          std::ofstream(folder + "/victim") << "keep";
+                          const std::string link = folder + "/record.txt";
+                          EXPECT_EQ(symlink((folder + "/victim").c_str(), link.c_str()), 0);
+                          return link;
+                      },
+                      "a symbolic link"},
+        RefusedRecord{"MissingFolder",
+                      [](const std::string& folder) { return folder + "/no/such/record.txt"; },
+                      "No such file or directory"}),
+    [](const ::testing::TestParamInfo<RefusedRecord>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(Commands, ARecordToAFifoIsRefusedWithoutWaiting) {
+    const std::string fifo = dataDirectory + "/record.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    options.recordPath = fifo;
+    testing::internal::CaptureStderr();
+    const int code = InChild([this] {
+        if (CreateMainWindow(options, 1) == 1) {
+            return 0;
+        }
+        return StartExitCode();
+    });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 2) << "-1: it hung";
+    EXPECT_NE(said.find("not a regular file"), std::string::npos) << said;
+}
+
+TEST_F(Commands, ARecordThatCannotBeWrittenWholeIsSaidAndFailsTheRun) {
+    // Past the file size limit (SIGXFSZ ignored, as the program does), the
+    // record's writes fail part way through the run.
+    const std::string record = dataDirectory + "/input.txt";
+    options.recordPath = record;
+    Start();
+    ClickSoftKey(0);
+    Pump();
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    // Read through a pipe: the file a captured stderr goes to has the limit too.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    const int savedStderr = dup(STDERR_FILENO);
+    dup2(ends[1], STDERR_FILENO);
+    const rlimit small{64, limit.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+    for (int i = 0; i < 200; ++i) {
+        Click(52, 70);
+        Pump();
+        RunFrames(1);
+    }
+    ClickSoftKey(2);
+    Pump();
+    Finish();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, oldHandler);
+    dup2(savedStderr, STDERR_FILENO);
+    close(savedStderr);
+    close(ends[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n = read(ends[0], buffer, sizeof buffer); n > 0;
+         n = read(ends[0], buffer, sizeof buffer)) {
+        said.append(buffer, static_cast<size_t>(n));
+    }
+    close(ends[0]);
+    EXPECT_TRUE(InputRecordFailed());
+    EXPECT_EQ(ExitCodeOfTheRun(0), 3);
+    EXPECT_NE(said.find("tindara: the record " + record + " is incomplete"), std::string::npos)
+        << said;
 }
 
 }  // namespace

@@ -144,6 +144,8 @@ void DesktopTest::PushKey(SDL_Keycode key, uint16_t mod, bool repeat) {
     event.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
     event.key.repeat = repeat ? 1 : 0;
+    // The key at its place on a US layout, SDL's own keymap under the dummy driver.
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     event.key.keysym.sym = key;
     event.key.keysym.mod = mod;
     SDL_PushEvent(&event);

@@ -11,6 +11,9 @@ set -euo pipefail
 
 binary=$1
 captures=${2:-}
+# A cross build's program runs through its emulator (items joined by |).
+IFS='|' read -r -a program <<< "${TINDARA_TEST_EMULATOR:-}"
+program+=("$binary")
 
 for tool in Xvfb xdotool import convert; do
     if ! command -v "$tool" > /dev/null 2>&1; then
@@ -34,7 +37,7 @@ mkdir -p "$captures"
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 scale=2
-"$binary" --scale $scale --data-dir "$work/data" > "$work/app.log" 2>&1 &
+"${program[@]}" --scale $scale --data-dir "$work/data" > "$work/app.log" 2>&1 &
 app_pid=$!
 
 # Generous waits: a loaded machine running a sanitized build only takes longer.
@@ -145,7 +148,7 @@ settle keyboard-moved highlight_on_3_4 || fail "the highlight did not move to ce
 
 # --- a second start brings the first forward and ends ---------------------------
 second_rc=0
-timeout 20 "$binary" --scale $scale --data-dir "$work/second" > "$work/second.log" 2>&1 || second_rc=$?
+timeout 20 "${program[@]}" --scale $scale --data-dir "$work/second" > "$work/second.log" 2>&1 || second_rc=$?
 [ "$second_rc" -eq 0 ] || fail "a second start exited $second_rc"
 [ ! -e "$work/second" ] || fail "a second start made its data folder"
 windows=$(xdotool search --onlyvisible --name '^Tindara$' | wc -l)

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
 #include "shell/desktop/launch_options.h"
+#include "tests/param_name.h"
 
 namespace {
 
@@ -37,6 +40,15 @@ TEST_P(LaunchOptionsTest, Parse) {
     EXPECT_EQ(options.version, c.version);
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const OptionsCase& row, std::ostream* os) {
+    std::string words;
+    for (const char* arg : row.args) {
+        words += std::string(arg[0] == '\0' ? "empty" : arg) + " ";
+    }
+    *os << ParamName(words);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, LaunchOptionsTest,
     ::testing::Values(
@@ -51,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"--scale", "2x"}, 0, false, "", "", false, false, true},
         OptionsCase{{"--data-dir"}, 0, false, "", "", false, false, true},
         OptionsCase{{"--record", ""}, 0, false, "", "", false, false, true},
-        OptionsCase{{"--fast"}, 0, false, "", "", false, false, true}));
+        OptionsCase{{"--fast"}, 0, false, "", "", false, false, true}),
+    testing::PrintToStringParamName());
 
 }  // namespace

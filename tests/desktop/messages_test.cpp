@@ -2,6 +2,10 @@
 // touch, the keyboard highlight and the paint handler.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "render/framebuffer.h"
@@ -10,9 +14,11 @@
 #include "shell/desktop/display.h"
 #include "shell/desktop/keyboard_cursor.h"
 #include "shell/desktop/main_window.h"
+#include "shell/desktop/soft_key_bar.h"
 #include "shell/game.h"
 #include "shell/host.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "tests/param_name.h"
 
 namespace {
 
@@ -71,7 +77,7 @@ TEST_F(Messages, TheWaitingLoopTakesInputFirstAndWaitsOnlyForWhatComes) {
     PushKey(SDLK_LEFT);
     ASSERT_TRUE(GetMessage(&message));
     EXPECT_EQ(message.kind, MSG_KEY_DOWN);
-    EXPECT_EQ(message.wParam, static_cast<uintptr_t>(SDLK_LEFT));
+    EXPECT_EQ(message.wParam, static_cast<uintptr_t>(SDL_SCANCODE_LEFT));
     PushQuit();
     ASSERT_TRUE(GetMessage(&message));
     EXPECT_EQ(message.kind, MSG_COMMAND) << "a quit from outside closes as the close button does";
@@ -234,6 +240,129 @@ TEST_F(Messages, TouchIsAStylusAndItsCopiedMouseEventsAreDropped) {
     EXPECT_EQ(game.penDown, 0);
 }
 
+// A finger as SDL reports it: the finger's event, and the mouse event SDL
+// makes of it (which = SDL_TOUCH_MOUSEID), at the middle of a screen pixel.
+void PushFinger(uint32_t type, SDL_FingerID id, int screenX, int screenY) {
+    const float x = (static_cast<float>(screenX) + 0.5f) / SCREEN_WIDTH;
+    const float y = (static_cast<float>(screenY) + 0.5f) / WINDOW_CLIENT_HEIGHT;
+    SDL_Event copy{};
+    const int windowX = screenX * DesktopTest::kScale + DesktopTest::kScale / 2;
+    const int windowY = screenY * DesktopTest::kScale + DesktopTest::kScale / 2;
+    if (type == SDL_FINGERMOTION) {
+        copy.type = SDL_MOUSEMOTION;
+        copy.motion.which = SDL_TOUCH_MOUSEID;
+        copy.motion.state = SDL_BUTTON_LMASK;
+        copy.motion.x = windowX;
+        copy.motion.y = windowY;
+    } else {
+        copy.type = type == SDL_FINGERDOWN ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        copy.button.which = SDL_TOUCH_MOUSEID;
+        copy.button.button = SDL_BUTTON_LEFT;
+        copy.button.state = type == SDL_FINGERDOWN ? SDL_PRESSED : SDL_RELEASED;
+        copy.button.clicks = 1;
+        copy.button.x = windowX;
+        copy.button.y = windowY;
+    }
+    SDL_PushEvent(&copy);
+    SDL_Event finger{};
+    finger.type = type;
+    finger.tfinger.fingerId = id;
+    finger.tfinger.x = x;
+    finger.tfinger.y = y;
+    finger.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    SDL_PushEvent(&finger);
+}
+
+// The recorded lines of one kind ("down", "up", "new", ...).
+int RecordedLines(const std::string& path, const std::string& kind) {
+    std::ifstream in(path);
+    int count = 0;
+    for (std::string line; std::getline(in, line);) {
+        const size_t space = line.find(' ');
+        if (space != std::string::npos && line.compare(space + 1, kind.size(), kind) == 0 &&
+            (line.size() == space + 1 + kind.size() || line[space + 1 + kind.size()] == ' ')) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(Messages, ATouchTapIsOneTapAndADragSwapsOnTheBoard) {
+    const std::string record = dataDirectory + "/touch.script";
+    options.recordPath = record;
+    StartPlaying();
+    const int col = 2;
+    const int row = 3;
+    const int x = 4 + 24 * col + 12;
+    const int y = 4 + 32 * row + 16;
+    PushFinger(SDL_FINGERDOWN, 5, x, y);
+    Pump();
+    EXPECT_EQ(game.penDown, 1);
+    EXPECT_EQ(game.penX, x);
+    EXPECT_EQ(game.penY, y);
+    PushFinger(SDL_FINGERUP, 5, x, y);
+    Pump();
+    EXPECT_EQ(game.penDown, 0);
+    RunFrames(1);
+    EXPECT_NE(game.flags & PF_SELECTED, 0u);
+    EXPECT_EQ(game.selCol, col);
+    EXPECT_EQ(game.selRow, row);
+
+    // The same finger again, dragged from the selected card onto its right
+    // neighbour: a swap. A second finger meanwhile plays no part.
+    PushFinger(SDL_FINGERDOWN, 6, x, y);
+    PushFinger(SDL_FINGERDOWN, 9, 200, 20);
+    PushFinger(SDL_FINGERMOTION, 6, x + 12, y);
+    PushFinger(SDL_FINGERMOTION, 9, 210, 200);
+    PushFinger(SDL_FINGERMOTION, 6, x + 24, y);
+    PushFinger(SDL_FINGERUP, 9, 210, 200);
+    Pump();
+    EXPECT_EQ(game.penDown, 1) << "the second finger's lift let go of the first";
+    PushFinger(SDL_FINGERUP, 6, x + 24, y);
+    Pump();
+    RunFrames(1);
+    EXPECT_NE(game.swapPhase, 0) << "the drag did not swap";
+    EXPECT_EQ(game.swapCol, col + 1);
+    EXPECT_EQ(game.swapRow, row);
+    ClickSoftKey(2);
+    Pump();
+    Finish();
+    EXPECT_EQ(RecordedLines(record, "down"), 2) << "a press went twice, or the second finger's went in";
+    EXPECT_EQ(RecordedLines(record, "up"), 2);
+}
+
+TEST_F(Messages, ATouchOnTheBarPressesItsButtonOnce) {
+    const std::string record = dataDirectory + "/touch.script";
+    options.recordPath = record;
+    Start();
+    ASSERT_NE(game.flags & PF_TITLE, 0u);
+    const ScreenRect newKey = SoftKeyRect(0);
+    const int x = newKey.x + newKey.width / 2;
+    const int y = newKey.y + newKey.height / 2;
+    PushFinger(SDL_FINGERDOWN, 1, x, y);
+    Pump();
+    EXPECT_EQ(PressedSoftKey(), 0) << "the finger's press does not show on New";
+    // Slid off and back on, then lifted on the button: one New.
+    PushFinger(SDL_FINGERMOTION, 1, x, 100);
+    Pump();
+    EXPECT_EQ(PressedSoftKey(), -1);
+    PushFinger(SDL_FINGERMOTION, 1, x, y);
+    PushFinger(SDL_FINGERUP, 1, x, y);
+    Pump();
+    EXPECT_EQ(game.flags & PF_TITLE, 0u) << "New by touch did not start a game";
+    // A touch slid off the button before it lifts does nothing.
+    const ScreenRect exitKey = SoftKeyRect(2);
+    PushFinger(SDL_FINGERDOWN, 2, exitKey.x + 2, exitKey.y + 4);
+    PushFinger(SDL_FINGERMOTION, 2, exitKey.x + 2, 100);
+    PushFinger(SDL_FINGERUP, 2, exitKey.x + 2, 100);
+    EXPECT_FALSE(Pump()) << "Exit went off a press slid off it";
+    ClickSoftKey(2);
+    EXPECT_TRUE(Pump());
+    Finish();
+    EXPECT_EQ(RecordedLines(record, "new"), 1);
+    EXPECT_EQ(RecordedLines(record, "exit"), 1);
+}
+
 TEST_F(Messages, ArrowKeysAndSpaceTapTheHighlightedCellAsAStylusWould) {
     StartPlaying();
     game.flags &= ~PF_SELECTED;
@@ -289,11 +418,60 @@ TEST_F(Messages, F11AndAltEnterSwitchFullScreenWithoutTapping) {
     EXPECT_EQ(game.flags & PF_TAP, 0u) << "Alt+Enter also tapped";
 }
 
+int SDLCALL CountSizeChanges(void* count, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT && (event->window.event == SDL_WINDOWEVENT_RESIZED ||
+                                           event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        ++*static_cast<int*>(count);
+    }
+    return 1;
+}
+
+TEST_F(Messages, AStormOfF11IsOneSwitchOrNone) {
+    // Each switch can hold the loop up (SDL waits up to 100 ms for a window
+    // manager that may not be there): the presses that come together count
+    // once, by how many there were.
+    StartPlaying();
+    const auto fullscreen = [] {
+        return (SDL_GetWindowFlags(DisplayWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+               SDL_WINDOW_FULLSCREEN_DESKTOP;
+    };
+    int changes = 0;
+    SDL_AddEventWatch(CountSizeChanges, &changes);
+    for (int i = 0; i < 20; ++i) {
+        PushKey(SDLK_F11);
+    }
+    Pump();
+    EXPECT_FALSE(fullscreen());
+    EXPECT_EQ(changes, 0) << "an even storm still switched";
+    for (int i = 0; i < 21; ++i) {
+        PushKey(SDLK_F11);
+    }
+    Pump();
+    EXPECT_TRUE(fullscreen());
+    EXPECT_LE(changes, 2) << "an odd storm switched more than once";
+    SDL_DelEventWatch(CountSizeChanges, &changes);
+}
+
+// The first press taps (the cell is selected); the key's repeats while it is
+// held do not (a second tap on the cell would deselect it).
 TEST_F(Messages, AHeldSpaceTapsOnce) {
     StartPlaying();
-    PushKey(SDLK_SPACE, KMOD_NONE, true);
+    game.flags &= ~PF_SELECTED;
+    game.selCol = NO_SELECTION;
+    PushKey(SDLK_SPACE);
     Pump();
-    EXPECT_EQ(game.flags & PF_TAP, 0u);
+    EXPECT_NE(game.flags & PF_TAP, 0u) << "the press taps";
+    RunFrames(1);
+    ASSERT_NE(game.flags & PF_SELECTED, 0u);
+    for (int i = 0; i < 3; ++i) {
+        PushKey(SDLK_SPACE, KMOD_NONE, true);
+    }
+    Pump();
+    EXPECT_EQ(game.flags & PF_TAP, 0u) << "a repeat taps";
+    RunFrames(1);
+    EXPECT_NE(game.flags & PF_SELECTED, 0u);
+    EXPECT_EQ(game.selCol, 3);
+    EXPECT_EQ(game.selRow, 3);
 }
 
 // The bounding box of pixels of one colour in the game area.
@@ -387,6 +565,12 @@ TEST_P(WindowMapping, WindowPointsMapToScreenPixels) {
     EXPECT_EQ(y, c.screenY);
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const MappingCase& row, std::ostream* os) {
+    *os << ParamName(ParamNumber(row.windowWidth) + "x" + ParamNumber(row.windowHeight) + " at " +
+                     ParamNumber(row.windowX) + " " + ParamNumber(row.windowY));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Scales, WindowMapping,
     ::testing::Values(
@@ -400,6 +584,7 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{800, 900, 40, 9, 0, 0}, MappingCase{800, 900, 42, 11, 0, 0},
         MappingCase{800, 900, 43, 12, 1, 1},
         // Smaller than the screen: shrunk to fit, square.
-        MappingCase{120, 294, 0, 73, 0, 0}, MappingCase{120, 294, 119, 219, 238, 292}));
+        MappingCase{120, 294, 0, 73, 0, 0}, MappingCase{120, 294, 119, 219, 238, 292}),
+    testing::PrintToStringParamName());
 
 }  // namespace

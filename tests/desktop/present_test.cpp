@@ -3,8 +3,11 @@
 // sent again; and the window surface itself under SDL's dummy driver.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "shell/desktop/present.h"
 #include "shell/host.h"
 #include "tests/desktop/desktop_fixture.h"
+#include "tests/param_name.h"
 
 namespace {
 
@@ -41,6 +45,11 @@ TEST_P(SoftwareRasteriser, IsToldFromAGpu) {
     EXPECT_EQ(IsSoftwareRasteriser(GetParam().name), GetParam().software) << GetParam().name;
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const RendererName& row, std::ostream* os) {
+    *os << ParamName(row.name != nullptr ? row.name : "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Names, SoftwareRasteriser,
     ::testing::Values(
@@ -52,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         RendererName{"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
         RendererName{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
         RendererName{"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
-        RendererName{"virgl (AMD Radeon RX 580)", false}));
+        RendererName{"virgl (AMD Radeon RX 580)", false}),
+    testing::PrintToStringParamName());
 
 struct PlanCase {
     PresentRequest request;
@@ -63,6 +73,17 @@ struct PlanCase {
 };
 
 class PresentPlanning : public ::testing::TestWithParam<PlanCase> {};
+
+const char* RequestName(PresentRequest request) {
+    switch (request) {
+        case REQUEST_AUTO: return "auto";
+        case REQUEST_SURFACE: return "surface";
+        case REQUEST_SOFTWARE: return "software";
+        case REQUEST_GPU: return "gpu";
+        case REQUEST_UNKNOWN: return "unknown";
+    }
+    return "?";
+}
 
 TEST_P(PresentPlanning, TriesTheRightWayFirstAndEveryWayOnce) {
     const PlanCase c = GetParam();
@@ -83,6 +104,13 @@ TEST_P(PresentPlanning, TriesTheRightWayFirstAndEveryWayOnce) {
     EXPECT_EQ(unconditional[PRESENT_GPU], 1);
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const PlanCase& row, std::ostream* os) {
+    *os << ParamName(std::string(RequestName(row.request)) + " " +
+                     (row.driver != nullptr ? row.driver : "no driver") +
+                     (row.gpuDevice ? " gpu device" : " no gpu device"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Machines, PresentPlanning,
     ::testing::Values(
@@ -98,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Asked for by name: that way first, whatever the machine.
         PlanCase{REQUEST_GPU, "x11", false, {PRESENT_GPU, false}, 3},
         PlanCase{REQUEST_SOFTWARE, "x11", true, {PRESENT_SOFTWARE, false}, 3},
-        PlanCase{REQUEST_SURFACE, "wayland", true, {PRESENT_SURFACE, false}, 3}));
+        PlanCase{REQUEST_SURFACE, "wayland", true, {PRESENT_SURFACE, false}, 3}),
+    testing::PrintToStringParamName());
 
 // --- where the picture lands ---------------------------------------------------------
 
@@ -119,6 +148,11 @@ TEST_P(PictureFit, WholeScaleCentredElseSquareFit) {
     EXPECT_EQ(box.height, c.box.height);
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const FitCase& row, std::ostream* os) {
+    *os << ParamName(ParamNumber(row.width) + "x" + ParamNumber(row.height));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Outputs, PictureFit,
     ::testing::Values(FitCase{480, 588, {0, 0, 480, 588}},
@@ -129,7 +163,39 @@ INSTANTIATE_TEST_SUITE_P(
                       // A full HD screen: 3x, not 3.67x.
                       FitCase{1920, 1080, {600, 99, 720, 882}},
                       // Smaller than the screen: shrunk, square.
-                      FitCase{120, 294, {0, 73, 120, 147}}, FitCase{240, 100, {79, 0, 81, 100}}));
+                      FitCase{120, 294, {0, 73, 120, 147}}, FitCase{240, 100, {79, 0, 81, 100}}),
+    testing::PrintToStringParamName());
+
+// --- the window's scale ----------------------------------------------------------
+
+struct WindowFitCase {
+    int usableWidth;
+    int usableHeight;
+    int frameWidth;
+    int frameHeight;
+    int scale;
+};
+
+class WindowFit : public ::testing::TestWithParam<WindowFitCase> {};
+
+TEST_P(WindowFit, LargestWholeScaleWithItsDecorations) {
+    const WindowFitCase c = GetParam();
+    EXPECT_EQ(ScaleThatFits(c.usableWidth, c.usableHeight, c.frameWidth, c.frameHeight), c.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, WindowFit,
+    ::testing::Values(
+        // 800 x 600: its 588 rows fit at 2x, unless a title bar is known to need 13 more.
+        WindowFitCase{800, 600, 0, 0, 2}, WindowFitCase{800, 600, 0, 12, 2},
+        WindowFitCase{800, 600, 0, 13, 1},
+        // The borders count across too.
+        WindowFitCase{484, 600, 4, 12, 2}, WindowFitCase{483, 600, 4, 12, 1},
+        // 1024 x 768 less a panel; full HD less a panel; 4K with a title bar.
+        WindowFitCase{1024, 740, 2, 30, 2}, WindowFitCase{1920, 1032, 2, 37, 3},
+        WindowFitCase{3840, 2160, 0, 48, 7},
+        // Smaller than the screen at 1x: still 1x.
+        WindowFitCase{200, 200, 0, 48, 1}));
 
 // --- colours ---------------------------------------------------------------------------
 
@@ -262,6 +328,12 @@ TEST_P(Scaling, EachOutputPixelIsItsScreenPixelAndNothingElseIsWritten) {
     }
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const ScaleCase& row, std::ostream* os) {
+    *os << ParamName(ParamNumber(row.width) + "x" + ParamNumber(row.height) + " rows " +
+                     ParamNumber(row.first) + " to " + ParamNumber(row.end));
+}
+
 INSTANTIATE_TEST_SUITE_P(Boxes, Scaling,
                          ::testing::Values(ScaleCase{240, 294, 0, 294}, ScaleCase{480, 588, 0, 294},
                                            // Letterboxed 2x and 3x, whole and in part.
@@ -270,7 +342,8 @@ INSTANTIATE_TEST_SUITE_P(Boxes, Scaling,
                                            ScaleCase{480, 588, 293, 294},
                                            // Below 1x: the nearest pixel.
                                            ScaleCase{120, 294, 0, 294},
-                                           ScaleCase{200, 200, 50, 60}));
+                                           ScaleCase{200, 200, 50, 60}),
+                         testing::PrintToStringParamName());
 
 TEST(Scaling, OutputRowsOfEveryScreenRowTileTheBox) {
     for (const PictureBox& box :
@@ -313,6 +386,14 @@ TEST(ChangedRows, FindsTheChangedRowsAndJoinsNearOnes) {
     ASSERT_EQ(ChangedRows(before.data(), after.data(), ranges, 2), 2);
     EXPECT_EQ(ranges[1].first, 100);
     EXPECT_EQ(ranges[1].end, 294);
+
+    // Within some rows alone: changes outside them are not looked at.
+    ASSERT_EQ(ChangedRows(before.data(), after.data(), RowRange{11, 101}, ranges, 3), 2);
+    EXPECT_EQ(ranges[0].first, 14);
+    EXPECT_EQ(ranges[0].end, 15);
+    EXPECT_EQ(ranges[1].first, 100);
+    EXPECT_EQ(ranges[1].end, 101);
+    EXPECT_EQ(ChangedRows(before.data(), after.data(), RowRange{15, 100}, ranges, 3), 0);
 }
 
 // --- the window surface --------------------------------------------------------------------------
@@ -406,11 +487,72 @@ TEST_F(WindowSurface, ShowsThePictureWholeAfterChangesAndResizes) {
     ExpectSurfaceShowsThePicture();
 }
 
-TEST_F(WindowSurface, TheSoftwareRendererCanBeAskedFor) {
-    setenv("TINDARA_PRESENT", "software", 1);
+TEST_F(WindowSurface, AFrameShowsEveryRowItChangedAndNoOverlayLeftBehind) {
     Start();
-    EXPECT_EQ(DisplayPresentPath(), PRESENT_SOFTWARE);
+    std::vector<uint16_t> picture(SCREEN_WIDTH * PICTURE_HEIGHT, 0x4208);
+    HostPresent(mainWindow, picture.data());
+    ExpectSurfaceShowsThePicture();
+    // Rows far apart change in one frame: the band between them goes to the
+    // window in one piece, and its rows that did not change keep what they
+    // showed.
+    for (int row : {3, 4, 130, 267}) {
+        picture[row * SCREEN_WIDTH + row % SCREEN_WIDTH] = static_cast<uint16_t>(0xF800 + row);
+    }
+    HostPresent(mainWindow, picture.data());
+    ExpectSurfaceShowsThePicture();
+
+    // An overlay drawn over the picture and taken away without a refresh of
+    // its own: the next frame, which changes one row elsewhere, composes the
+    // whole picture again, and the overlay is gone from all of it.
+    SetOverlay(OVERLAY_CURSOR, [](uint16_t* output) {
+        std::fill(output + 40 * SCREEN_WIDTH, output + 60 * SCREEN_WIDTH, 0x07E0);
+    });
+    picture[200 * SCREEN_WIDTH] = 0x001F;
+    HostPresent(mainWindow, picture.data());
+    ExpectSurfaceShowsThePicture();
+    EXPECT_EQ(DisplayOutput()[50 * SCREEN_WIDTH], 0x07E0);
+    SetOverlay(OVERLAY_CURSOR, nullptr);
+    picture[210 * SCREEN_WIDTH] = 0x001F;
+    HostPresent(mainWindow, picture.data());
+    ExpectSurfaceShowsThePicture();
+    EXPECT_EQ(std::memcmp(DisplayOutput(), ScreenPixels(),
+                          SCREEN_WIDTH * WINDOW_CLIENT_HEIGHT * sizeof(uint16_t)),
+              0)
+        << "the composed picture still holds what the overlay drew";
 }
+
+// What TINDARA_PRESENT asks for, on the dummy driver (no GPU): the way the
+// window then presents by. A GPU asked for falls back to the surface (the
+// next test follows the picture through that).
+struct PresentAsked {
+    const char* value;  // nullptr: unset
+    PresentPath path;
+};
+
+void PrintTo(const PresentAsked& row, std::ostream* os) {
+    *os << ParamName(row.value == nullptr ? "unset" : row.value[0] == '\0' ? "empty" : row.value);
+}
+
+class PresentAskedFor : public WindowSurface, public ::testing::WithParamInterface<PresentAsked> {};
+
+TEST_P(PresentAskedFor, PresentsByTheWayAskedForWhenItWorks) {
+    if (GetParam().value != nullptr) {
+        setenv("TINDARA_PRESENT", GetParam().value, 1);
+    }
+    Start();
+    EXPECT_EQ(DisplayPresentPath(), GetParam().path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PresentAskedFor,
+                         ::testing::Values(PresentAsked{"software", PRESENT_SOFTWARE},
+                                           PresentAsked{"SOFTWARE", PRESENT_SOFTWARE},
+                                           PresentAsked{"surface", PRESENT_SURFACE},
+                                           PresentAsked{"auto", PRESENT_SURFACE},
+                                           PresentAsked{nullptr, PRESENT_SURFACE},
+                                           PresentAsked{"", PRESENT_SURFACE},
+                                           PresentAsked{"opengl", PRESENT_SURFACE},
+                                           PresentAsked{"gpu", PRESENT_SURFACE}),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(WindowSurface, AskedForAGpuThatIsNotThereTheSurfaceTakesOver) {
     // The dummy driver has no OpenGL: the window surface instead, in a

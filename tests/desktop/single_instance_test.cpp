@@ -2,6 +2,8 @@
 // first copy refuses to act on.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -10,10 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -21,12 +25,25 @@
 #include "shell/desktop/display.h"
 #include "shell/desktop/main_window.h"
 #include "shell/desktop/single_instance.h"
+#include "shell/host.h"
 #include "tests/desktop/desktop_fixture.h"
 
 namespace {
 
 class SingleInstance : public DesktopTest {
 protected:
+    // Runs `start` on a thread of its own, as a second program would, while
+    // this one's loop goes on taking messages (no frame falls due: the loop's
+    // clock stands); its result.
+    template <typename Start>
+    auto WhileTheFirstRuns(Start start) {
+        auto result = std::async(std::launch::async, start);
+        while (result.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
+            Pump();
+        }
+        return result.get();
+    }
+
     std::string SocketPath() const { return runtimeDirectory + "/tindara.socket"; }
 
     // Connects to the running copy and sends these bytes as they are.
@@ -54,13 +71,48 @@ TEST_F(SingleInstance, ASecondStartRaisesTheFirstAndLeavesTheGameAlone) {
 
     LaunchOptions second = options;
     second.dataDirectory = dataDirectory + "/second";
-    EXPECT_EQ(CreateMainWindow(second, 1), 0);
+    // The first copy answers, and the second start ends.
+    // SDL keeps per-thread data for a thread it did not make until told.
+    EXPECT_EQ(WhileTheFirstRuns([&second] {
+                  const int created = CreateMainWindow(second, 1);
+                  SDL_TLSCleanup();
+                  return created;
+              }),
+              0);
+    EXPECT_EQ(StartExitCode(), 0);
     EXPECT_EQ(mainWindow, first);
-    Pump();
     EXPECT_EQ(DisplayRaiseCount(), raises + 1);
     EXPECT_EQ(std::memcmp(&before, &game, sizeof game), 0);
     struct stat info {};
     EXPECT_NE(stat(second.dataDirectory.c_str(), &info), 0) << "the second start touched its data folder";
+}
+
+TEST_F(SingleInstance, AFirstCopyBusyDealingStillAnswers) {
+    // A deal settles pass by pass, presenting each, for up to a second or so
+    // without a turn of the loop: a second start must still hear back.
+    Start();
+    const int raises = DisplayRaiseCount();
+    auto answered =
+        std::async(std::launch::async, [this] { return SendRaiseRequest(runtimeDirectory); });
+    std::array<uint16_t, SCREEN_WIDTH * PICTURE_HEIGHT> picture{};
+    while (answered.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready) {
+        HostPresent(mainWindow, picture.data());
+    }
+    EXPECT_TRUE(answered.get()) << "the second start gave up on a copy that was dealing";
+    EXPECT_EQ(DisplayRaiseCount(), raises + 1);
+}
+
+TEST_F(SingleInstance, ARequestNobodyReadsIsNoAnswer) {
+    // The first copy holds the lock and listens, but is stopped: its backlog
+    // takes the calls, and nobody reads them. Each later start hears nothing
+    // and runs by itself.
+    ASSERT_EQ(ClaimSingleInstance(runtimeDirectory), INSTANCE_FIRST);
+    for (int start = 1; start <= 5; ++start) {
+        SCOPED_TRACE(start);
+        EXPECT_FALSE(SendRaiseRequest(runtimeDirectory))
+            << "a request nobody read counted as answered";
+    }
+    ReleaseSingleInstance();
 }
 
 TEST_F(SingleInstance, TheLockIsHeldUntilTheEnd) {
@@ -99,13 +151,18 @@ TEST_P(IgnoredRequest, DoesNotRaiseTheWindow) {
     EXPECT_EQ(DisplayRaiseCount(), raises + 1);
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const WrongRequest& row, std::ostream* os) {
+    *os << std::string(row.name);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Requests, IgnoredRequest,
     ::testing::Values(WrongRequest{"Nothing", ""}, WrongRequest{"Other", "quit\n"},
                       WrongRequest{"Cut", std::string(RAISE_REQUEST, 5)},
                       WrongRequest{"TooLong", std::string(RAISE_REQUEST) + "quit\n"},
                       WrongRequest{"Binary", std::string("\0\xff\x01tindara: raise\n", 18)}),
-    [](const ::testing::TestParamInfo<WrongRequest>& info) { return std::string(info.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST_F(SingleInstance, ARequestFromAnotherUserIsRefused) {
     if (getuid() != 0) {
@@ -303,6 +360,55 @@ TEST_F(SingleInstance, TheFallbackFolderMustBePrivate) {
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 077, 0u);
     EXPECT_EQ(info.st_uid, getuid());
+}
+
+TEST_F(SingleInstance, WhenTheCheckCannotBeMadeTheStartSaysWhyOnce) {
+    // Something that is not a lock file holds the lock's name: the game runs,
+    // without the check, and says so.
+    ASSERT_EQ(mkdir((runtimeDirectory + "/tindara.lock").c_str(), 0700), 0);
+    testing::internal::CaptureStderr();
+    Start();
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string line = "tindara: the single-instance check is off: ";
+    EXPECT_NE(said.find(line + "cannot open " + runtimeDirectory + "/tindara.lock"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find(line), said.rfind(line)) << said;
+}
+
+TEST_F(SingleInstance, AFallbackFolderThatIsNotOursTurnsTheCheckOffAndSaysWhy) {
+    if (getuid() != 0) {
+        GTEST_SKIP() << "needs root to make a folder of another user's";
+    }
+    // With no usable runtime folder, the lock goes in ROOT/tindara-UID; here
+    // another user made that name first, or left it open to all.
+    const std::string root = MakeTemporaryFolder("fallback");
+    const std::string folder = root + "/tindara-" + std::to_string(getuid());
+    struct Case {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"another user's", 65534, 0700, "belongs to another user"},
+        {"open to all", getuid(), 0777, "is not private"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(mkdir(folder.c_str(), c.mode), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+        ASSERT_EQ(chown(folder.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+        std::string why;
+        EXPECT_EQ(InstanceDirectoryFor(nullptr, root, &why), "");
+        EXPECT_NE(why.find(folder + " " + c.why), std::string::npos) << why;
+        rmdir(folder.c_str());
+    }
+    // A usable runtime folder is taken as it is, and nothing is said.
+    std::string why;
+    EXPECT_EQ(InstanceDirectoryFor(runtimeDirectory.c_str(), root, &why), runtimeDirectory);
+    EXPECT_EQ(why, "");
+    RemoveFolder(root);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // no folder, an environment that names no proper home.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 
 #include "shell/desktop/desktop_host.h"
 #include "shell/desktop/main_window.h"
+#include "shell/desktop/session_bus.h"
 #include "shell/desktop/single_instance.h"
 #include "shell/game.h"
 #include "shell/host.h"
@@ -46,9 +49,29 @@ TEST_F(HostileStart, WithoutADisplayItSaysSoAndEndsBeforeTakingTheLock) {
     EXPECT_NE(code, 0);
     EXPECT_NE(code, -1) << "it ran on unseen";
     EXPECT_NE(said.find("tindara: no display"), std::string::npos) << said;
+    EXPECT_EQ(said.find("(null)"), std::string::npos) << said;
     EXPECT_EQ(ClaimSingleInstance(runtimeDirectory), INSTANCE_FIRST)
         << "a later start is turned away";
     ReleaseSingleInstance();
+}
+
+TEST_F(HostileStart, OutOfFileDescriptorsItSaysSoRatherThanNoDisplay) {
+    // ulimit -n leaves one descriptor free: SDL cannot even reach a display.
+    unsetenv("SDL_VIDEODRIVER");
+    testing::internal::CaptureStderr();
+    const int code = InChild([this] {
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        const int lowest = fcntl(STDERR_FILENO, F_DUPFD, 0);
+        close(lowest);
+        const rlimit tight{static_cast<rlim_t>(lowest) + 1, limit.rlim_max};
+        setrlimit(RLIMIT_NOFILE, &tight);
+        return WinMain(options);
+    });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(said.find("tindara: out of file descriptors"), std::string::npos) << said;
+    EXPECT_EQ(said.find("no display ("), std::string::npos) << said;
 }
 
 TEST_F(HostileStart, TheDriverThatShowsNothingRunsWhenAskedForByName) {
@@ -135,6 +158,26 @@ TEST(DataFolder, OnlyAbsolutePathsCountAndAnyOtherChoiceIsSaid) {
         } else {
             EXPECT_NE(note.find(c.note), std::string::npos) << note;
         }
+    }
+}
+
+TEST(SessionBus, OnlyWhenThereIsNoBusIsTheAddressSetToNone) {
+    struct Case {
+        const char* address;
+        bool busAtRuntimeFolder;
+        bool setToNone;
+    };
+    const Case cases[] = {
+        {nullptr, false, true},
+        {"", false, true},
+        {nullptr, true, false},
+        {"unix:path=/run/user/1000/bus", false, false},
+        {"unix:path=/run/user/1000/bus", true, false},
+    };
+    for (const Case& c : cases) {
+        const char* set = SessionBusAddressToSet(c.address, c.busAtRuntimeFolder);
+        EXPECT_EQ(set != nullptr, c.setToNone)
+            << (c.address ? c.address : "(unset)") << " " << c.busAtRuntimeFolder;
     }
 }
 

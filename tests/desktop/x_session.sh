@@ -1,8 +1,10 @@
 # A private X display (Xvfb) for the scripts that run the desktop program in a
 # real window: sourced, not run.
 #
-#   x_session_start NAME   makes $work (with data/ and a private run/ folder),
-#                          starts Xvfb on a free display and exports DISPLAY,
+#   x_session_start NAME [SCREEN]
+#                          makes $work (with data/ and a private run/ folder),
+#                          starts Xvfb on a free display (its screen SCREEN,
+#                          default 1024x768x24) and exports DISPLAY,
 #                          XDG_RUNTIME_DIR and SDL's silent audio driver; the
 #                          program's pid goes in $app_pid, and both are ended
 #                          and $work removed when the script exits.
@@ -26,7 +28,7 @@ x_session_start() {
     mkdir -p "$work/data" "$work/run"
     chmod 700 "$work/run"
     trap x_session_cleanup EXIT
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${2:-1024x768x24}" -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break

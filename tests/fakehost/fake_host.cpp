@@ -1,10 +1,10 @@
 #include "tests/fakehost/fake_host.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <string>
 #include <system_error>
 
 #include "sound/fsound.h"
@@ -52,13 +52,23 @@ void RemoveMadeDirectory() {
 
 void MakeDataDirectory() {
     RemoveMadeDirectory();
-    char pattern[] = "/tmp/tindara-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    host.dataDirectory = made != nullptr ? made : "/tmp";
-    if (made != nullptr) {
-        host.madeDirectory = made;
-        static const bool cleanUpAtExit = [] { return std::atexit(RemoveMadeDirectory) == 0; }();
-        (void)cleanUpAtExit;
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    host.dataDirectory = ec ? "." : base.string();
+    static std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; !ec && attempt < 100; ++attempt) {
+        const std::filesystem::path made =
+            base / ("tindara-test-" + std::to_string(random() % 1000000000));
+        // Made now, by this call: a folder that was there already is not ours.
+        if (std::filesystem::create_directory(made, ec) && !ec) {
+            host.dataDirectory = made.string();
+            host.madeDirectory = host.dataDirectory;
+            static const bool cleanUpAtExit = [] {
+                return std::atexit(RemoveMadeDirectory) == 0;
+            }();
+            (void)cleanUpAtExit;
+            break;
+        }
     }
 }
 

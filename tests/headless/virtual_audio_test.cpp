@@ -201,6 +201,43 @@ TEST_F(VirtualAudio, CloseStopsEverythingAndLaterCallsDoNoHarm) {
     EXPECT_EQ(Open(Wav(11025, 1, 10)), nullptr) << "the pool is full";
 }
 
+// The replays' sound column is made of this record: every call that changes
+// what sounds, with its arguments as given, in order; the questions are left
+// out, and a new frame starts an empty record.
+TEST_F(VirtualAudio, TheFramesSoundCallsAreKeptInTheOrderMade) {
+    FSOUND_STREAM* first = Open(Wav(11025, 1, 100));
+    FSOUND_STREAM* second = Open(Wav(11025, 1, 100));
+    FSOUND_Stream_Play(0, first);
+    VirtualAudioBeginFrame();
+    EXPECT_EQ(VirtualAudioFrameCalls().count, 0u);
+    FSOUND_Stream_Play(8, second);
+    FSOUND_SetVolume(8, 300);
+    FSOUND_IsPlaying(8);
+    FSOUND_Stream_Stop(first);
+    FSOUND_StopSound(10);
+    FSOUND_Stream_Play(3, nullptr);
+    const SoundCall expected[] = {
+        {SoundCallKind::Play, 8, 1, 0},
+        {SoundCallKind::Volume, 8, -1, 300},
+        {SoundCallKind::StopStream, -1, 0, 0},
+        {SoundCallKind::StopChannel, 10, -1, 0},
+        {SoundCallKind::Play, 3, -1, 0},
+    };
+    const SoundCallRecord& record = VirtualAudioFrameCalls();
+    ASSERT_EQ(record.count, std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(record.calls[i].kind, expected[i].kind) << "call " << i;
+        EXPECT_EQ(record.calls[i].channel, expected[i].channel) << "call " << i;
+        EXPECT_EQ(record.calls[i].stream, expected[i].stream) << "call " << i;
+        EXPECT_EQ(record.calls[i].volume, expected[i].volume) << "call " << i;
+    }
+    for (int i = 0; i < SOUND_CALLS_KEPT + 3; ++i) {
+        FSOUND_StopSound(1);
+    }
+    EXPECT_EQ(VirtualAudioFrameCalls().count, std::size(expected) + SOUND_CALLS_KEPT + 3)
+        << "calls past the kept ones are still counted";
+}
+
 // The game's own sounds, opened as the bank opens them, last as long as
 // their recordings (the fall sound only its first 212 samples).
 TEST_F(VirtualAudio, TheEmbeddedSoundsLastAsTheBankExpects) {

@@ -11,29 +11,38 @@
 # layers are what they are.
 cmake_minimum_required(VERSION 3.25)
 
-# The game core: never SDL, never a host or an audio library implementation.
+# The game core, in order: each folder includes only the ones before it, never
+# SDL, never a host or an audio library implementation. The one exception is
+# shell/'s two services to the core below it: host.h (the machine, which every
+# host provides) and highscore.h (the best-score file, saved at a game over).
 set(allow_assets assets)
 set(allow_render render assets shell/host.h)
-# Settling a board draws as it goes (the panel's counts, the score labels),
-# as the game always has; rules/ reaches those two pictures of play/ and no
-# other.
-set(allow_rules rules render play/hud.h play/labels.h sound/bank.h shell/host.h)
-set(allow_play play rules render assets sound/bank.h shell/host.h shell/game.h shell/highscore.h)
 set(allow_sound sound/bank.h sound/fsound.h assets shell/host.h)
+set(allow_rules rules render/screen.h sound/bank.h shell/host.h)
+set(allow_play play rules render assets sound/bank.h shell/host.h shell/highscore.h)
 set(allow_shell shell rules render play sound assets)
 # The implementations of the audio library: the interface and what they
 # share, nothing of the game.
 set(allow_sound/mix sound/mix sound/fsound.h sound/fsound_output.h)
 set(allow_sound/sdl sound/sdl sound/mix sound/fsound.h sound/fsound_output.h)
 set(allow_sound/web sound/web sound/mix sound/fsound.h sound/fsound_output.h)
-# The hosts: the core's headers and their own folder, never another host.
-# What they draw alike (the about box, the bar's text) is shell/ui, drawn
-# with the game's font and art and nothing else.
+# The hosts, never another host. The desktop and the browser reach the game
+# through shell/game.h alone (its entry points and its read-only questions),
+# provide shell/host.h and the output's mute (sound/fsound_output.h), and know
+# the picture's geometry (render/screen.h). What they do alike (the about box,
+# the bar, the keyboard cursor, the screen's layout) is shell/ui, which has
+# the hosts' rights and draws with the game's font and art. The headless
+# runner is the one host that reads the game's record (its digests, the
+# soak's checks, the autoplayer): it may include the whole core. The desktop
+# keeps its settings file with the best score's safe save (shell/safe_save.h).
+# The browser fetches the recordings after its first frame and writes them
+# where the embedded sounds lie (assets/sounds.h).
 set(tindara_core_parts shell rules render play sound assets)
-set(allow_shell/ui shell/ui render assets)
-set(allow_shell/desktop shell/desktop shell/ui ${tindara_core_parts})
+set(tindara_host_view shell/game.h shell/host.h sound/fsound_output.h render/screen.h)
+set(allow_shell/ui shell/ui render assets shell/game.h)
+set(allow_shell/desktop shell/desktop shell/ui ${tindara_host_view} assets/icon.h shell/safe_save.h)
 set(allow_shell/headless shell/headless ${tindara_core_parts} tools/png/png_write.h)
-set(allow_shell/web shell/web shell/ui ${tindara_core_parts})
+set(allow_shell/web shell/web shell/ui ${tindara_host_view} assets/sounds.h)
 
 # The only folders that may include an SDL header.
 set(sdl_parts shell/desktop sound/sdl)

@@ -1,6 +1,7 @@
-# The replay check must tell a change of the picture alone from a change of
-# the game state. Doctors a copy of a good digest (the picture hash of frame
-# 500, then also the state hash of frame 600) and runs the check on it.
+# The replay check must tell a change of the picture alone, or of the sound
+# alone, from a change of the game state. Doctors a copy of a good digest (the
+# picture hash of frame 500, then also the state hash of frame 600; the sound
+# hash of frame 700 alone) and runs the check on it.
 #   cmake -DHEADLESS=... -DSCRIPT=x.script -DEXPECTED=x.digest -DWORK=dir
 #         -DCHECK=replay.cmake [-DEMULATOR=...] -P expect_replay_report.cmake
 file(REMOVE_RECURSE ${WORK})
@@ -8,8 +9,10 @@ file(MAKE_DIRECTORY ${WORK})
 file(READ ${EXPECTED} good)
 string(REGEX REPLACE "\n500 ([0-9a-f]+) [0-9a-f]+ " "\n500 \\1 0000000000000000 " pictureOnly "${good}")
 string(REGEX REPLACE "\n600 [0-9a-f]+ " "\n600 0000000000000000 " stateToo "${pictureOnly}")
-if(pictureOnly STREQUAL good OR stateToo STREQUAL pictureOnly)
-  message(FATAL_ERROR "${EXPECTED} has no frames 500 and 600 to doctor")
+string(REGEX REPLACE "\n700 ([0-9a-f]+ [0-9a-f]+ [0-9]+) [0-9a-f]+\n" "\n700 \\1 0000000000000000\n"
+       soundOnly "${good}")
+if(pictureOnly STREQUAL good OR stateToo STREQUAL pictureOnly OR soundOnly STREQUAL good)
+  message(FATAL_ERROR "${EXPECTED} has no frames 500, 600 and 700 to doctor")
 endif()
 
 function(expect_report digest)
@@ -35,4 +38,6 @@ expect_report("${pictureOnly}" "the game state is the same in every frame"
               "the picture alone first differs in frame 500")
 expect_report("${stateToo}" "the game state first differs in frame 600"
               "the picture alone first differs in frame 500")
-message(STATUS "the replay check tells the picture from the state")
+expect_report("${soundOnly}" "the game state is the same in every frame"
+              "the sound first differs in frame 700")
+message(STATUS "the replay check tells the picture and the sound from the state")

@@ -50,11 +50,16 @@ elseif(CASE STREQUAL "png_to_a_full_disk")
   file(CREATE_LINK /dev/full ${WORK}/png/frame-000003.png SYMBOLIC)
   set(args --frames 5 --png 3 ${WORK}/png)
   set(said "cannot write the picture of frame 3")
+elseif(CASE STREQUAL "digest_past_the_file_size_limit")
+  # ulimit -f 0: a write past the limit is an error, not the end of the program.
+  set(limit prlimit --fsize=0)
+  set(args --frames 20 --digest ${WORK}/digest.txt)
+  set(said "writing an output file failed")
 else()
   message(FATAL_ERROR "unknown case ${CASE}")
 endif()
 
-execute_process(COMMAND ${emulator} ${HEADLESS} ${args} ${common} TIMEOUT 60
+execute_process(COMMAND ${limit} ${emulator} ${HEADLESS} ${args} ${common} TIMEOUT 60
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code STREQUAL "2")
   message(FATAL_ERROR "${CASE}: exit ${code}, not 2\n${out}${err}")

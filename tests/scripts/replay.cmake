@@ -38,33 +38,43 @@ if(want STREQUAL got)
 endif()
 
 # Walk the two digests side by side up to the first frame whose game state
-# differs. A line is "frame stateHash pictureHash presents". A state that
-# differs shows a change of behaviour; a picture (or count of presents) that
-# differs before it, with the same state, shows a change of the art or of the
-# drawing alone. After the state has parted, the pictures tell nothing more.
+# differs. A line is "frame stateHash pictureHash presents soundHash". A state
+# that differs shows a change of behaviour; a picture (or count of presents)
+# that differs before it, with the same state, shows a change of the art or of
+# the drawing alone; a sound hash that differs with the same state and picture
+# shows a change of the sound calls alone (channel, stream, volume, stop).
+# After the state has parted, the pictures and sounds tell nothing more.
 file(STRINGS ${EXPECTED} wantLines)
 file(STRINGS ${actual} gotLines)
 list(LENGTH wantLines wantCount)
 list(LENGTH gotLines gotCount)
-set(lineRegex "^([0-9]+) ([0-9a-f]+) ([0-9a-f]+) ([0-9]+)$")
+set(lineRegex "^([0-9]+) ([0-9a-f]+) ([0-9a-f]+ [0-9]+) ([0-9a-f]+)$")
 set(stateFrame "")
 set(pictureFrame "")
+set(soundFrame "")
 foreach(pair IN ZIP_LISTS wantLines gotLines)
   if(pair_0 STREQUAL pair_1)
     continue()
   endif()
-  set(wantState "")
+  foreach(side want got)
+    set(${side}State "")
+    set(${side}Picture "")
+    set(${side}Sound "")
+  endforeach()
   set(frame "")
   if(pair_0 MATCHES "${lineRegex}")
     set(frame ${CMAKE_MATCH_1})
     set(wantState ${CMAKE_MATCH_2})
+    set(wantPicture ${CMAKE_MATCH_3})
+    set(wantSound ${CMAKE_MATCH_4})
   endif()
-  set(gotState "")
   if(pair_1 MATCHES "${lineRegex}")
     if(frame STREQUAL "")
       set(frame ${CMAKE_MATCH_1})
     endif()
     set(gotState ${CMAKE_MATCH_2})
+    set(gotPicture ${CMAKE_MATCH_3})
+    set(gotSound ${CMAKE_MATCH_4})
   endif()
   if(wantState STREQUAL "" OR NOT wantState STREQUAL gotState)
     set(stateFrame ${frame})
@@ -77,10 +87,15 @@ foreach(pair IN ZIP_LISTS wantLines gotLines)
     endforeach()
     break()
   endif()
-  if(pictureFrame STREQUAL "")
+  if(pictureFrame STREQUAL "" AND NOT wantPicture STREQUAL gotPicture)
     set(pictureFrame ${frame})
     set(pictureWant "${pair_0}")
     set(pictureGot "${pair_1}")
+  endif()
+  if(soundFrame STREQUAL "" AND NOT wantSound STREQUAL gotSound)
+    set(soundFrame ${frame})
+    set(soundWant "${pair_0}")
+    set(soundGot "${pair_1}")
   endif()
 endforeach()
 
@@ -100,7 +115,12 @@ else()
                        "state: the art or the drawing changed"
                        "\n    expected: ${pictureWant}\n    got:      ${pictureGot}")
 endif()
+if(NOT soundFrame STREQUAL "")
+  string(APPEND report "\n  the sound first differs in frame ${soundFrame}, with the same game state: "
+                       "the sound calls changed"
+                       "\n    expected: ${soundWant}\n    got:      ${soundGot}")
+endif()
 message(FATAL_ERROR
         "${report}\n"
-        "(line: frame, game-state hash, picture hash, presents; the run's digests are in ${actual})\n"
+        "(line: frame, game-state hash, picture hash, presents, sound hash; the run's digests are in ${actual})\n"
         "${hint}")

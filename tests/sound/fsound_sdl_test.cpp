@@ -261,18 +261,23 @@ TEST_P(FsoundStop, SilencesTheRestOfTheSound) {
     EXPECT_TRUE(StartsWith(whole, out)) << "the output is the sound's beginning, then silence";
 }
 
+// The row as CTest and a failing test name it.
+void PrintTo(const StopBy& row, std::ostream* os) {
+    switch (row) {
+        case StopBy::Channel:
+            *os << "StopSound";
+            return;
+        case StopBy::Stream:
+            *os << "Stream_Stop";
+            return;
+        case StopBy::Closing:
+            *os << "Stream_Close";
+            return;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, FsoundStop, testing::Values(StopBy::Channel, StopBy::Stream, StopBy::Closing),
-                         [](const testing::TestParamInfo<StopBy>& p) {
-                             switch (p.param) {
-                                 case StopBy::Channel:
-                                     return "StopSound";
-                                 case StopBy::Stream:
-                                     return "Stream_Stop";
-                                 case StopBy::Closing:
-                                     return "Stream_Close";
-                             }
-                             return "unknown";
-                         });
+                         testing::PrintToStringParamName());
 
 // The output frames at which a copy of `sound` (its first 64 frames) begins.
 std::vector<size_t> PlayStarts(const Samples& out, const Samples& sound) {
@@ -291,7 +296,10 @@ std::vector<size_t> PlayStarts(const Samples& out, const Samples& sound) {
 // frame that finds the channel silent. Polled often, a sound restarted so
 // must follow its last play back to back: within one 16 ms frame, wherever the
 // device's blocks fall (a sound of 3 blocks and a bit once waited out the
-// rest of its fourth block).
+// rest of its fourth block). A machine that stalls between two looks makes
+// the test skip itself, which CTest names among the tests that did not run;
+// MixerTest.ARestartWhenTheSoundEndsFollowsItWithinAFrame checks the same on
+// a virtual timeline, where nothing can stall.
 TEST_F(FsoundDisk, ASoundRestartedWhenItEndsFollowsWithinAFrame) {
     const std::vector<uint8_t> file = Pcm8File(11025, 1, ChirpSamples(1561, 100));
     const Samples alone = PlayedAlone(file);
@@ -325,6 +333,27 @@ TEST_F(FsoundDisk, ASoundRestartedWhenItEndsFollowsWithinAFrame) {
         const size_t period = starts[i] - starts[i - 1];
         EXPECT_GE(period, length) << "play " << i << " began before the last one ended";
         EXPECT_LE(period, length + kFrameOfOutput) << "play " << i << " came late";
+    }
+}
+
+// The device takes blocks of the buffer the game asks for (50 ms: 2048
+// frames at 44100 Hz, the nearest power of two), not shorter ones, so its
+// thread wakes once a block; the disk driver writes one whole block a
+// callback, so the file only ever grows by whole blocks.
+TEST_F(FsoundDisk, TheDeviceTakesBlocksOfTheRequestedBuffer) {
+    DiskSession session;
+    ASSERT_TRUE(session.started());
+    constexpr size_t kBlockBytes = 2048 * 4;
+    std::vector<size_t> sizes;
+    ASSERT_TRUE(WaitFor([&] {
+        const size_t bytes = session.FileBytes();
+        if (sizes.empty() || sizes.back() != bytes) {
+            sizes.push_back(bytes);
+        }
+        return bytes >= 4 * kBlockBytes;
+    }));
+    for (size_t bytes : sizes) {
+        EXPECT_EQ(bytes % kBlockBytes, 0u) << "the file grew to " << bytes << " bytes";
     }
 }
 
@@ -712,6 +741,81 @@ TEST_F(FsoundDevice, ASilentOutputTriesTheDeviceAgainByItself) {
     }));
     ASSERT_EQ(FSOUND_Stream_Play(3, Open(LongChirp())), 3);
     EXPECT_TRUE(WaitFor([this] { return Audible(); }));
+}
+
+// The host's handling of SDL's events, as the desktop program does it: a
+// report of an added output device asks for the device now.
+void HandleAudioEventsAsTheHostDoes() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_AUDIODEVICEADDED && event.adevice.iscapture == 0) {
+            SoundOutputDeviceAdded();
+        }
+    }
+    SoundKeepOutput();
+}
+
+TEST_F(FsoundDevice, TheSilentDriversOwnDeviceIsNoNewDevice) {
+    // The events SDL reports devices with, as in the host.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    for (int i = 0; i < kStartTries; ++i) {
+        FSOUND_Init(44100, 48, 2);
+    }
+    ASSERT_TRUE(SoundOutputSilent());
+    // Were the device tried now, it would open: it must not be, as SDL has
+    // only reported the devices of the drivers the library started itself.
+    PlugIn();
+    const uint32_t since = SDL_GetTicks();
+    while (SDL_GetTicks() - since < 500) {
+        HandleAudioEventsAsTheHostDoes();
+        EXPECT_TRUE(SoundOutputSilent()) << "the device was tried again at once";
+        if (!SoundOutputSilent()) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    FSOUND_Close();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST_F(FsoundDevice, ADeviceLostRightAfterOpeningIsTriedAgainAtDoublingIntervals) {
+    // Every write of the disk driver fails: the device opens, and is lost at
+    // its first block.
+    setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+    ASSERT_EQ(FSOUND_Init(44100, 48, 2), 1);
+    ASSERT_FALSE(SoundOutputSilent());
+    // Each time the output comes back from silence is a reopening.
+    std::vector<uint32_t> reopenings;
+    bool wasSilent = false;
+    uint32_t firstLoss = 0;
+    const uint32_t started = SDL_GetTicks();
+    while (SDL_GetTicks() - started < 7500) {
+        SoundKeepOutput();
+        const bool silent = SoundOutputSilent();
+        if (silent && firstLoss == 0) {
+            firstLoss = SDL_GetTicks();
+        }
+        if (wasSilent && !silent) {
+            reopenings.push_back(SDL_GetTicks() - firstLoss);
+        }
+        wasSilent = silent;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_NE(firstLoss, 0u) << "the lost device was never noticed";
+    ASSERT_FALSE(reopenings.empty()) << "the device was never tried again";
+    // The first try comes after about 2 s, the next about 4 s after that.
+    EXPECT_GE(reopenings[0], 1500u);
+    EXPECT_LE(reopenings.size(), 2u) << "tried " << reopenings.size() << " times in 7.5 s";
+    if (reopenings.size() == 2) {
+        EXPECT_GE(reopenings[1] - reopenings[0], 3000u);
+    }
+    // Sounds still play and end on the silent output.
+    FSOUND_STREAM* stream = Open(Pcm8File(11025, 1, ToneSamples(551, 25.0, 100)));
+    ASSERT_EQ(FSOUND_Stream_Play(7, stream), 7);
+    EXPECT_TRUE(WaitFor([] {
+        SoundKeepOutput();
+        return FSOUND_IsPlaying(7) == 0;
+    }));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <vector>
 
+#include "tests/param_name.h"
+
 namespace {
 
 // A stereo sound whose frame i is (base + i, -(base + i)), so every output
@@ -86,7 +88,7 @@ struct VolumeCase {
 };
 
 void PrintTo(const VolumeCase& c, std::ostream* os) {
-    *os << "volume " << c.volume << " on " << c.sample;
+    *os << ParamName("volume " + ParamNumber(c.volume) + " on " + ParamNumber(c.sample));
 }
 
 class MixerVolume : public MixerTest, public testing::WithParamInterface<VolumeCase> {};
@@ -104,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Volumes, MixerVolume,
                          testing::Values(VolumeCase{255, 30000, 30000}, VolumeCase{255, -32768, -32768},
                                          VolumeCase{96, 25500, 9600}, VolumeCase{64, -25500, -6400},
                                          VolumeCase{0, 32767, 0}, VolumeCase{300, 20000, 20000},
-                                         VolumeCase{-5, 20000, 0}));
+                                         VolumeCase{-5, 20000, 0}),
+                         testing::PrintToStringParamName());
 
 TEST_F(MixerTest, VolumeIsKeptAcrossPlaysAndResetToFull) {
     const std::vector<int16_t> data = Constant(4, 25500);
@@ -124,7 +127,7 @@ struct SaturationCase {
 };
 
 void PrintTo(const SaturationCase& c, std::ostream* os) {
-    *os << "48 x " << c.sample;
+    *os << ParamName("48 x " + ParamNumber(c.sample));
 }
 
 class MixerSaturation : public MixerTest, public testing::WithParamInterface<SaturationCase> {};
@@ -140,7 +143,8 @@ TEST_P(MixerSaturation, FortyEightFullChannelsClamp) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, MixerSaturation,
                          testing::Values(SaturationCase{32767, 32767}, SaturationCase{-32768, -32768},
-                                         SaturationCase{600, 48 * 600}, SaturationCase{-600, -48 * 600}));
+                                         SaturationCase{600, 48 * 600}, SaturationCase{-600, -48 * 600}),
+                         testing::PrintToStringParamName());
 
 TEST_F(MixerTest, OppositeChannelsCancel) {
     const std::vector<int16_t> up = Constant(5, 20000);
@@ -316,6 +320,56 @@ TEST_F(MixerTest, ARestartAtTheEndFollowsWithoutAGapOrACut) {
     EXPECT_TRUE(MixerStopChannel(mixer, 8));
     EXPECT_FALSE(MixerIsPlaying(mixer, 8));
     EXPECT_EQ(Render(mixer, 8), std::vector<int16_t>(16, 0));
+}
+
+// The game repeats its low-time warning by playing it again in the first
+// frame that finds its channel silent. Here on a virtual timeline, which
+// cannot stall (FsoundDisk.ASoundRestartedWhenItEndsFollowsWithinAFrame
+// checks the same through a real device, where a stalled machine skips it):
+// the device asks for an 8 ms block every 8 ms, the game looks every 16 ms,
+// and its moment in the mixer's time is one block past the time, as the SDL
+// library reckons it. Each play must follow the last back to back, never
+// later than one game frame.
+TEST_F(MixerTest, ARestartWhenTheSoundEndsFollowsItWithinAFrame) {
+    constexpr uint64_t kBlock = 353;      // 8 ms at 44100 Hz
+    constexpr uint64_t kGameFrame = 705;  // 16 ms
+    const std::vector<int16_t> ramp = Ramp(6245, 1);  // 17 blocks and a bit
+    const MixSound sound = SoundOf(7, ramp);
+    std::vector<int16_t> heard;
+    std::vector<uint64_t> starts;
+    uint64_t nextRequest = 0;
+    for (uint64_t time = 0; starts.size() < 5 || MixerIsPlaying(mixer, 8, time + kBlock);
+         time += kGameFrame) {
+        for (; nextRequest <= time; nextRequest += kBlock) {
+            const std::vector<int16_t> block = Render(mixer, kBlock);
+            heard.insert(heard.end(), block.begin(), block.end());
+        }
+        const uint64_t now = std::max<uint64_t>(mixer.renderedFrames, time + kBlock);
+        if (starts.size() < 5 && !MixerIsPlaying(mixer, 8, now)) {
+            ASSERT_TRUE(MixerPlay(mixer, 8, sound, now));
+            starts.push_back(now);
+        }
+        ASSERT_LT(time, 44100u * 10) << "the sound never ended";
+    }
+    for (uint64_t i = 0; i < 4; ++i) {
+        const std::vector<int16_t> block = Render(mixer, kBlock);
+        heard.insert(heard.end(), block.begin(), block.end());
+    }
+    std::vector<uint64_t> heardStarts;
+    for (uint64_t frame = 0; frame < heard.size() / 2; ++frame) {
+        if (heard[frame * 2] == 1) {
+            heardStarts.push_back(frame);
+        }
+    }
+    ASSERT_EQ(heardStarts.size(), 5u);
+    for (size_t i = 0; i < heardStarts.size(); ++i) {
+        EXPECT_EQ(heardStarts[i], starts[i]) << "play " << i << " is not heard where it was started";
+        if (i > 0) {
+            const uint64_t period = heardStarts[i] - heardStarts[i - 1];
+            EXPECT_GE(period, sound.frameCount) << "play " << i << " began before the last ended";
+            EXPECT_LE(period, sound.frameCount + kGameFrame) << "play " << i << " came late";
+        }
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/sound/wav_fixture.h"
+#include "tests/param_name.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ struct CountCase {
 };
 
 void PrintTo(const CountCase& c, std::ostream* os) {
-    *os << c.inFrames << " frames " << c.inRate << " -> " << c.outRate;
+    *os << ParamName(ParamNumber(c.inFrames) + " frames " + ParamNumber(c.inRate) + " to " +
+                     ParamNumber(c.outRate));
 }
 
 class ConvertedCount : public testing::TestWithParam<CountCase> {};
@@ -86,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{2184, 11025, 44100, 8736 + 32},
                     CountCase{756, 11000, 48000, 3299 + 35}, CountCase{1000, 96000, 48000, 500 + 8},
                     CountCase{1, 22050, 44100, 2 + 16}, CountCase{0, 11025, 48000, 0},
-                    CountCase{100, 0, 48000, 0}));
+                    CountCase{100, 0, 48000, 0}),
+    testing::PrintToStringParamName());
 
 // At the same rate the samples are copied, 0x80 being silence, each 8-bit
 // step 256 at 16 bits; signed samples are the unsigned ones XOR 0x80.
@@ -125,7 +128,8 @@ struct ToneCase {
 };
 
 void PrintTo(const ToneCase& c, std::ostream* os) {
-    *os << c.hz << " Hz, " << c.inRate << " -> " << c.outRate;
+    *os << ParamName(ParamNumber(static_cast<long long>(c.hz)) + " Hz " + ParamNumber(c.inRate) +
+                     " to " + ParamNumber(c.outRate));
 }
 
 class ConvertTone : public testing::TestWithParam<ToneCase> {};
@@ -162,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ToneCase{12000, 32000, 16000, false},
                     // Rates whose weights repeat too rarely to be kept in a table.
                     ToneCase{1000, 11025, 47999, true}, ToneCase{2000, 48000, 22051, true},
-                    ToneCase{15000, 48000, 22051, false}));
+                    ToneCase{15000, 48000, 22051, false}),
+    testing::PrintToStringParamName());
 
 // A held level stays that level, to the step, once the filter is inside the
 // sound, and the ringing after the end dies away to silence.

@@ -54,21 +54,23 @@ EMSCRIPTEN_KEEPALIVE void WebReplayStart(uint32_t tick) {
 // A frame in two halves, so that the input of the frame comes in between, as
 // the headless runner delivers it: the clock moves to the frame's start, then
 // the input, then the timer. The second half returns the frame's digest line:
-// "game-state hash, picture hash, presents".
+// "game-state hash, picture hash, presents, sound hash".
 EMSCRIPTEN_KEEPALIVE void WebReplayFrameStart() {
     const uint32_t period = WebTimer().periodMs != 0 ? WebTimer().periodMs : CLOCK_FRAME_MS;
     ClockBeginFrame(&replay.clock, period);
     replay.frameHash = FNV_OFFSET_BASIS;
     replay.framePresents = 0;
+    VirtualAudioBeginFrame();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* WebReplayFrameEnd() {
-    static char line[64];
+    static char line[80];
     if (WebTimer().running) {
         OnTimer(WebTimer().id);
     }
-    std::snprintf(line, sizeof line, "%016" PRIx64 " %016" PRIx64 " %" PRIu32, HashGameState(game),
-                  replay.frameHash, replay.framePresents);
+    std::snprintf(line, sizeof line, "%016" PRIx64 " %016" PRIx64 " %" PRIu32 " %016" PRIx64,
+                  HashGameState(game), replay.frameHash, replay.framePresents,
+                  HashSoundCalls(VirtualAudioFrameCalls()));
     return line;
 }
 

@@ -36,7 +36,7 @@ async function clientPoint(page, x, y) {
 // The soft keys' middles on the screen (they are as wide as their labels).
 const SOFT_KEYS = {new: [18, 281], about: [64, 281], exit: [110, 281]};
 
-async function deliver(page, event) {
+export async function deliver(page, event) {
   switch (event.kind) {
     case 'down': {
       const [cx, cy] = await clientPoint(page, event.x, event.y);

@@ -9,7 +9,7 @@ import path from 'node:path';
 import {devices} from 'playwright-core';
 import {CMD, PF_TITLE, cellMiddle, check, click, field, openGame, point, root, waitFor} from './common.mjs';
 import {launch, launchPersistent, serve, waitStarted} from './harness.mjs';
-import {playReplay} from './replays.mjs';
+import {deliver, parseScript, playReplay} from './replays.mjs';
 import * as records from './records.mjs';
 import * as updates from './updates.mjs';
 import * as phone from './phone.mjs';
@@ -226,6 +226,196 @@ test('touch_taps_and_drag_swap_on_a_phone', async () => {
     // The README's picture of the page on a phone.
     await page.waitForTimeout(1500);
     await page.screenshot({path: path.join(webBuild, 'phone.png')});
+    check(page.errors.length === 0, `page error: ${page.errors[0]}`);
+  } finally {
+    await context.close();
+  }
+});
+
+// --- game pads, the mute kept, the screen kept awake ----------------------------------
+
+// A fake pad of the standard mapping behind navigator.getGamepads, hidden
+// until its first button is pressed, as browsers do; the test presses its
+// buttons through window.fakePad.
+function installFakePad() {
+  const pad = {connected: false, buttons: [], axes: [0, 0, 0, 0]};
+  for (let i = 0; i < 17; ++i) pad.buttons.push({pressed: false, touched: false, value: 0});
+  window.fakePad = {
+    set(index, down) {
+      pad.connected = true;
+      pad.buttons[index] = {pressed: down, touched: down, value: down ? 1 : 0};
+    },
+    stick(x, y) { pad.axes[0] = x; pad.axes[1] = y; },
+  };
+  Object.defineProperty(navigator, 'getGamepads', {
+    configurable: true,
+    value: () => (pad.connected ? [{id: 'Fake pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+                                     timestamp: performance.now(), buttons: pad.buttons.slice(), axes: pad.axes.slice()},
+                                    null, null, null] : [null, null, null, null]),
+  });
+}
+
+const PAD = {a: 0, b: 1, back: 8, start: 9, up: 12, down: 13, left: 14, right: 15};
+
+// Held for a few frames (well short of a repeat), then let go for a few.
+async function padPress(page, button) {
+  await page.evaluate((b) => window.fakePad.set(b, true), button);
+  await page.waitForTimeout(90);
+  await page.evaluate((b) => window.fakePad.set(b, false), button);
+  await page.waitForTimeout(90);
+  await page.evaluate(() => window.tindara.idle());
+}
+
+test('a_game_pad_plays_a_swap_and_opens_and_closes_the_about_box', async () => {
+  const context = await realTime();
+  try {
+    await context.addInitScript(installFakePad);
+    const page = await openGame(context, probeUrl() + '?nosw');
+    // Start shows the pad to the page and is New at once.
+    await padPress(page, PAD.start);
+    await waitFor('Start to start a game', async () => ((await field(page, 'flags')) & PF_TITLE) === 0);
+    await waitFor('input to unlock', async () => (await field(page, 'inputLocked')) === 0);
+    // The first press shows the highlight at (3, 3); Right takes it to (4, 3).
+    for (const b of [PAD.right, PAD.right, PAD.a]) await padPress(page, b);
+    await waitFor('A to select (4, 3)', async () => (await field(page, 'selection')) === (4 | 3 << 8));
+    await padPress(page, PAD.b);
+    await waitFor('B to let go of it', async () => ((await field(page, 'selection')) & 0xFF) === 99);
+    const swaps = await page.evaluate(() => window.tindara.stats.swaps);
+    for (const b of [PAD.a, PAD.down, PAD.a]) await padPress(page, b);
+    await waitFor('a swap by pad', async () => (await page.evaluate(() => window.tindara.stats.swaps)) > swaps);
+    // Back opens the about box over the running game, A closes it.
+    await padPress(page, PAD.back);
+    await waitFor('Back to open the about box', () => page.evaluate(() => window.tindara.call('WebAboutOpen')));
+    await padPress(page, PAD.a);
+    await waitFor('A to close it', async () => !(await page.evaluate(() => window.tindara.call('WebAboutOpen'))));
+    check(((await field(page, 'flags')) & PF_TITLE) === 0, 'the game stopped');
+    check(page.errors.length === 0, `page error: ${page.errors[0]}`);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the_mute_is_kept_from_one_visit_to_the_next', async () => {
+  const context = await realTime();
+  try {
+    const page = await openGame(context, probeUrl() + '?nosw');
+    const muted = () => page.evaluate(() => window.tindara.call('WebMuted'));
+    check(!(await muted()), 'a first visit starts muted');
+    await page.keyboard.press('m');
+    await waitFor('M to mute', async () => (await muted()) === 1);
+    await page.reload();
+    await waitStarted(page);
+    await waitFor('the next visit to start muted', async () => (await muted()) === 1);
+    await page.keyboard.press('m');
+    await waitFor('M to sound again', async () => (await muted()) === 0);
+    await page.reload();
+    await waitStarted(page);
+    await page.waitForTimeout(300);
+    check(!(await muted()), 'the sound put back on was not kept');
+  } finally {
+    await context.close();
+  }
+});
+
+// A wake lock that records what the page asks of it, and lets go as a
+// browser does when the page is hidden; window.setHidden hides and shows it.
+function installWakeLockStub(refuse) {
+  window.wakeLog = [];
+  let current = null;
+  Object.defineProperty(navigator, 'wakeLock', {
+    configurable: true,
+    value: {
+      request(type) {
+        window.wakeLog.push('request ' + type);
+        if (refuse) return Promise.reject(new DOMException('no', 'NotAllowedError'));
+        const sentinel = new EventTarget();
+        sentinel.released = false;
+        sentinel.type = type;
+        sentinel.release = () => {
+          if (!sentinel.released) {
+            sentinel.released = true;
+            window.wakeLog.push('release');
+            sentinel.dispatchEvent(new Event('release'));
+          }
+          return Promise.resolve();
+        };
+        current = sentinel;
+        return Promise.resolve(sentinel);
+      },
+    },
+  });
+  window.setHidden = (hidden) => {
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => hidden});
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (hidden ? 'hidden' : 'visible')});
+    if (hidden && current && !current.released) {
+      current.released = true;
+      window.wakeLog.push('lost');
+      current.dispatchEvent(new Event('release'));
+    }
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+}
+
+test('the_screen_is_kept_awake_during_play_only', async () => {
+  replayServer = replayServer || await serve(path.join(webBuild, 'site-replay'), REPLAY_PORT);
+  replayBrowser = replayBrowser || await launch();
+  // A game lost to the clock: New at frame 58, game over from 5467, the
+  // title, New again at 5968.
+  const script = parseScript(fs.readFileSync(path.join(replayDir, 'time_up.script'), 'utf8'));
+  const page = await replayBrowser.newPage({viewport: {width: 480, height: 588}});
+  try {
+    await page.addInitScript(installWakeLockStub, false);
+    await page.goto(replayServer.url + '?nosw');
+    await page.waitForFunction(() => window.tindaraReplay !== undefined, null, {timeout: 15000});
+    await page.evaluate((tick) => window.tindaraReplay.start(tick), script.tick);
+    let next = 0;
+    const playTo = async (until) => {
+      while (next < script.events.length && script.events[next].frame < until) {
+        const frame = script.events[next].frame;
+        await page.evaluate((f) => window.tindaraReplay.runTo(f), frame);
+        await page.evaluate(() => window.tindaraReplay.begin());
+        for (; next < script.events.length && script.events[next].frame === frame; ++next) {
+          await deliver(page, script.events[next]);
+        }
+      }
+      await page.evaluate((f) => window.tindaraReplay.runTo(f), until);
+      await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
+      return page.evaluate(() => window.wakeLog.join(', '));
+    };
+    const expect = async (until, log, what) => {
+      const seen = await playTo(until);
+      check(seen === log, `${what} (frame ${until}): the wake lock saw "${seen}", not "${log}"`);
+    };
+    await expect(50, '', 'on the title');
+    await expect(120, 'request screen', 'after New');
+    await page.evaluate(() => window.setHidden(true));
+    await expect(1200, 'request screen, lost', 'while hidden');
+    await page.evaluate(() => window.setHidden(false));
+    await expect(1300, 'request screen, lost, request screen', 'back in view');
+    await expect(5466, 'request screen, lost, request screen', 'just before the game over');
+    await expect(5470, 'request screen, lost, request screen, release', 'at the game over');
+    await page.evaluate(() => window.setHidden(true));
+    await page.evaluate(() => window.setHidden(false));
+    await expect(5960, 'request screen, lost, request screen, release', 'over, and on the title again');
+    await expect(5990, 'request screen, lost, request screen, release, request screen', 'after New again');
+  } finally {
+    await page.close();
+  }
+});
+
+test('a_refused_wake_lock_is_asked_once_and_the_game_plays_on', async () => {
+  const context = await realTime();
+  try {
+    await context.addInitScript(installWakeLockStub, true);
+    const page = await openGame(context, probeUrl() + '?nosw');
+    await page.keyboard.press('F2');
+    await waitFor('F2 to start a game', async () => ((await field(page, 'flags')) & PF_TITLE) === 0);
+    await page.waitForTimeout(500);
+    const ticks = await page.evaluate(() => window.tindara.stats.entries);
+    await page.waitForTimeout(300);
+    check((await page.evaluate(() => window.tindara.stats.entries)) > ticks + 10, 'the frames stopped');
+    const log = await page.evaluate(() => window.wakeLog.join(', '));
+    check(log === 'request screen', `the refused wake lock was asked as "${log}"`);
     check(page.errors.length === 0, `page error: ${page.errors[0]}`);
   } finally {
     await context.close();

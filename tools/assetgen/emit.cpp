@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "assets/art.h"
+#include "tools/assetgen/masks.h"
+
 namespace {
 
 template <typename T>
@@ -18,6 +21,23 @@ void Numbers(std::ostringstream& out, const std::vector<T>& values, int perLine,
             out << '\n';
         }
     }
+}
+
+// The spans of one mask family as {first, end} pairs, one per mask row.
+void Spans(std::ostringstream& out, const char* name, const char* count,
+           const std::vector<uint8_t>& cells, int width) {
+    const std::vector<uint8_t> spans = MaskRowSpans(cells, width);
+    out << "};\n\n// Drawn columns first .. end - 1 of each row (0, 0: none).\n"
+           "const std::array<MaskRowSpan, "
+        << count << "> " << name << " = {{\n";
+    for (size_t i = 0; i < spans.size(); i += 2) {
+        out << (i % 16 == 0 ? "    " : " ") << '{' << static_cast<unsigned>(spans[i]) << ", "
+            << static_cast<unsigned>(spans[i + 1]) << "},";
+        if (i % 16 == 14 || i + 2 == spans.size()) {
+            out << '\n';
+        }
+    }
+    out << "}";
 }
 
 }  // namespace
@@ -36,11 +56,14 @@ bool WriteArtSource(const std::string& path, const ArtData& art,
     out << "};\n\nconst std::array<uint8_t, 8 * WORD_GLYPH_WIDTH * WORD_GLYPH_HEIGHT> wordGlyphs "
            "= {\n";
     Numbers(out, art.wordGlyphs, 24, 2);
+    Spans(out, "wordGlyphSpans", "8 * WORD_GLYPH_HEIGHT", art.wordGlyphs, WORD_GLYPH_WIDTH);
     out << "};\n\nconst std::array<uint8_t, 10 * DIGIT_GLYPH_SIZE * DIGIT_GLYPH_SIZE> "
            "digitGlyphs = {\n";
     Numbers(out, art.digitGlyphs, 16, 2);
+    Spans(out, "digitGlyphSpans", "10 * DIGIT_GLYPH_SIZE", art.digitGlyphs, DIGIT_GLYPH_SIZE);
     out << "};\n\nconst std::array<uint8_t, 3 * BANNER_WIDTH * BANNER_HEIGHT> bannerGlyphs = {\n";
     Numbers(out, art.bannerGlyphs, 24, 2);
+    Spans(out, "bannerGlyphSpans", "3 * BANNER_HEIGHT", art.bannerGlyphs, BANNER_WIDTH);
     out << "};\n\nconst std::array<uint8_t, STAGE_CLEAR_CAPTION_WIDTH * CAPTION_HEIGHT> "
            "stageClearCaption = {\n";
     Numbers(out, art.stageClear, 22, 2);

@@ -16,6 +16,8 @@ struct ArtData {
     std::vector<uint32_t> icon;
 };
 
+// The mask row spans (MaskRowSpans) are derived from the masks here, so that
+// they always follow the art.
 // sources: the files the data came from, as they should be named in the
 // header comment.
 bool WriteArtSource(const std::string& path, const ArtData& art,

@@ -49,3 +49,22 @@ bool ReadMask(const std::string& path, int width, int height,
     }
     return true;
 }
+
+std::vector<uint8_t> MaskRowSpans(const std::vector<uint8_t>& cells, int width) {
+    std::vector<uint8_t> spans;
+    for (size_t row = 0; row + static_cast<size_t>(width) <= cells.size();
+         row += static_cast<size_t>(width)) {
+        int first = -1;
+        int end = 0;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t cell = cells[row + static_cast<size_t>(x)];
+            if (cell == 255 || cell == 0) {
+                first = first < 0 ? x : first;
+                end = x + 1;
+            }
+        }
+        spans.push_back(static_cast<uint8_t>(first < 0 ? 0 : first));
+        spans.push_back(static_cast<uint8_t>(end));
+    }
+    return spans;
+}

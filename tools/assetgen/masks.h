@@ -12,3 +12,8 @@
 bool ReadMask(const std::string& path, int width, int height,
               std::initializer_list<uint8_t> allowed, std::vector<uint8_t>& out,
               std::string& error);
+
+// The span of drawn cells (ink 255 and shadow 0) of each row of a mask
+// `width` cells wide, as two bytes a row: the first such column and one past
+// the last, or 0 and 0 for a row without any.
+std::vector<uint8_t> MaskRowSpans(const std::vector<uint8_t>& cells, int width);

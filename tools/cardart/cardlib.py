@@ -48,7 +48,7 @@ PALETTE = {
     'e': '#808488',  # grey
     'd': '#404448',  # dark grey
     'h': '#181C20',  # black hill
-    's': '#C82818',  # red sky
+    's': '#981A16',  # red sky, darker than the frame
     'D': '#E02020',  # bright disc
     'R': '#801010',  # dark red: disc rim, ribbon edge
     'n': '#182C78',  # dark blue: blue ribbon edge

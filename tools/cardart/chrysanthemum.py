@@ -91,7 +91,17 @@ def sake_cup():
 
 
 def ribbon_card():
-    return ribbon(plain_a(), 'u', 'n')
+    # The ribbon hides the middle of the card, so the plant stands where it
+    # leaves room: two whole yellow flowers above their leaves on the right, a
+    # smaller one and leaves low on the left, and no red flower, which would
+    # read as the maple's leaves beside the same blue ribbon.
+    pic = canvas()
+    layer(pic, LEAVES, 9, 15)
+    layer(pic, LEAVES, -2, 17)
+    layer(pic, FLOWER, 10, 1)
+    layer(pic, FLOWER, 10, 9)
+    layer(pic, SMALL, 0, 13)
+    return ribbon(pic, 'u', 'n')
 
 
 def cards():

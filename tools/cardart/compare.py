@@ -4,13 +4,20 @@ art change as the game shows it.
 
     python3 tools/cardart/compare.py BEFORE_FOLDER AFTER_FOLDER OUTPUT.png SCALE CARD...
     python3 tools/cardart/compare.py --masks BEFORE.xpm AFTER.xpm OUTPUT.png SCALE
+    python3 tools/cardart/compare.py --font BEFORE.txt AFTER.txt OUTPUT.png SCALE TEXT...
+    python3 tools/cardart/compare.py --icons BEFORE_FOLDER AFTER_FOLDER OUTPUT.png SCALE
 
 CARD is a card code 0..47 (or 48 for the back). Writes one picture: the cards
 of BEFORE_FOLDER in the top row and the same cards of AFTER_FOLDER under them,
 each colour cut to RGB565 and back as the converter does, at SCALE (1 is the
 size on the handheld's screen). With --masks, two mask files (such as
 banners.xpm) side by side, ink in the colour of the floating labels (0xA51F),
-outline black, filler grey. Standard library only.
+outline black, filler grey. With --font, the TEXT lines set in two versions of
+font.txt as the game sets them (6 pixels a character, a later character drawn
+over the one before), before on the left, after on the right, white ink and
+black outline on black. With --icons, tindara-16.png, -32.png and -48.png of
+two icon folders, before in the top row, on grey; this one needs Debian's
+python3-pil, the rest the standard library only.
 """
 import os
 import sys
@@ -59,9 +66,56 @@ def masks(paths):
     return rows
 
 
+def font_lines(path, lines):
+    art = open(path).read().split('\n')
+    width = max(len(t) for t in lines) * 6 + 2
+    rows = [[(0, 0, 0)] * width for _ in range(len(lines) * 11)]
+    for n, text in enumerate(lines):
+        for i, ch in enumerate(text):
+            index = ord(ch) - 32
+            if not 0 <= index < 95:
+                continue
+            for y in range(9):
+                cells = art[(index // 16) * 9 + y][(index % 16) * 8:(index % 16) * 8 + 8]
+                for x, c in enumerate(cells):
+                    if c in '#.':
+                        rows[n * 11 + 1 + y][6 * i + x] = (255, 255, 255) if c == '#' else (0, 0, 0)
+    return rows
+
+
+def fonts(paths, lines):
+    images = [font_lines(p, lines) for p in paths]
+    rows = [[GAP] * (sum(len(m[0]) for m in images) + 6)]
+    for y in range(len(images[0])):
+        rows.append([GAP, GAP] + images[0][y] + [GAP, GAP] + images[1][y] + [GAP, GAP])
+    rows.append(rows[0])
+    return rows
+
+
+def icons(folders):
+    from PIL import Image
+    sizes = (16, 32, 48)
+    width = sum(sizes) + 4 * (len(sizes) + 1)
+    sheet = Image.new('RGBA', (width, 2 * (max(sizes) + 4) + 4), GAP + (255,))
+    for row, folder in enumerate(folders):
+        x = 4
+        for size in sizes:
+            icon = Image.open(os.path.join(folder, 'tindara-%d.png' % size)).convert('RGBA')
+            sheet.alpha_composite(icon, (x, 4 + row * (max(sizes) + 4) + max(sizes) - size))
+            x += size + 4
+    pixels = list(sheet.convert('RGB').getdata())
+    return [pixels[y * sheet.width:(y + 1) * sheet.width] for y in range(sheet.height)]
+
+
 def main():
     if len(sys.argv) == 6 and sys.argv[1] == '--masks':
         write_png(sys.argv[4], masks(sys.argv[2:4]), int(sys.argv[5]))
+        return 0
+    if len(sys.argv) >= 7 and sys.argv[1] == '--font':
+        write_png(sys.argv[4], fonts(sys.argv[2:4], sys.argv[6:]), int(sys.argv[5]))
+        return 0
+    if len(sys.argv) == 6 and sys.argv[1] == '--icons':
+        write_png(sys.argv[4], icons(sys.argv[2:4]), int(sys.argv[5]))
         return 0
     if len(sys.argv) < 6:
         sys.exit(__doc__)

@@ -84,7 +84,15 @@ def deer():
 
 
 def ribbon_card():
-    return ribbon(plain_b(), 'u', 'n')
+    # Whole leaves where the ribbon leaves room, top right and low on the
+    # left, on branches that pass behind it; red and orange only, so that no
+    # yellow leaf beside the blue ribbon reads as September's chrysanthemum.
+    pic = branch(canvas(),
+                 [[(16, 9), (11, 8), (7, 10), (0, 12)], [(0, 23), (5, 21), (16, 24)]],
+                 [(9, 0, 'r', False, (12, 8)), (10, 10, 'o', False, (13, 8)),
+                  (1, 14, 'r', True, (3, 21)), (0, 18, 'o', False, (2, 23)),
+                  (12, 18, 'r', True, (14, 23))])
+    return ribbon(pic, 'u', 'n')
 
 
 def cards():

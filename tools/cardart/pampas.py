@@ -1,6 +1,22 @@
 """August: the black hill with pampas grass under a red sky. The full moon
-(bright), the flying geese, two plain cards."""
+(bright), the flying geese, two plain cards. The sky is a deeper red than the
+frame, so that the frame, the bright mark's disc and the moon stand out on
+it."""
 from cardlib import canvas, layer, bright, put, PIC_W, PIC_H
+
+
+def sky():
+    """The red sky: darker than the frame and edged inside it with the frame's
+    own dark outline colour, so that the card does not read as one red slab
+    (the hill covers the band at the foot)."""
+    pic = canvas('s')
+    for x in range(PIC_W):
+        put(pic, x, 0, 'O')
+    for y in range(PIC_H):
+        put(pic, 0, y, 'O')
+        put(pic, PIC_W - 1, y, 'O')
+    return pic
+
 
 # Height of the hill's ridge (first black row) per column.
 DOME = [12, 11, 10, 9, 9, 8, 8, 8, 8, 8, 8, 9, 9, 10, 10, 11, 12]
@@ -52,7 +68,7 @@ kk kkkkk
 """
 
 def moon():
-    pic = canvas('s')
+    pic = sky()
     layer(pic, MOON, 5, 1)
     hill(pic, LOW)
     bright(pic)
@@ -60,7 +76,7 @@ def moon():
 
 
 def geese():
-    pic = canvas('s')
+    pic = sky()
     layer(pic, GOOSE, 1, 0)
     layer(pic, GOOSE, 9, 3)
     layer(pic, GOOSE, 1, 7)
@@ -69,11 +85,11 @@ def geese():
 
 
 def plain_a():
-    return hill(canvas('s'), DOME)
+    return hill(sky(), DOME)
 
 
 def plain_b():
-    return hill(canvas('s'), SLOPE)
+    return hill(sky(), SLOPE)
 
 
 def cards():

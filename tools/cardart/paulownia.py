@@ -52,36 +52,30 @@ pvp
  G
 """
 
-# The phoenix rising over the paulownia: a red crest and a yellow head turned
-# to the right, the wings spread in bands of red, yellow, green and blue
-# (the right one raised), and two long tail plumes, red and blue, sweeping
-# down to the left, each ending in an eye.
+# The phoenix over the paulownia, kept to a few colours so that it reads at
+# the size of the screen: a red crest and a yellow head turned to the right,
+# one wing raised behind it in green and yellow, the other spread to the left
+# in bands of yellow, green and blue with its feathers apart, a red body and a
+# tail of red and blue plumes falling to the right. It keeps to the top of the
+# card, so the paulownia below shows a whole leaf and a flower stalk.
 PHOENIX = """
-       r r     ur
-       rrkk   ury
-       kyyyk  ryg
-       kykyoo ryg
-        rry  ryyu
-        kyykryygu
-        kooryyggu
- rrr    kkGGkyggu
-yyyyrrrkGgggkgu u
-ggggyyykgyggkuu
-uggggggkgyyggk
- ugugugukgyygk
-  u u u krgrk
-       krruuk
-      krrkuuk
-     krrkkuvk
-    krrk kuvk
-   kryk  kuvk
-  kryk  kuvk
- kryk   kuvk
- kyyk  kuvk
-kyryk kuyuk
- kyk  kyryk
-  k    kyk
-        k
+       g g  r r
+       gggg krkr
+        gygkyyyk
+        gyykykoo
+         gykyyk
+         gyyyyk
+         gyrrrk
+  yyyyy kgrrrk
+ yggggyykrrrrk
+guuuugggyrrrrk
+ uuuuuuukrrrk
+  u u u krrrrk
+         kuurrk
+          kuurrk
+           kuuyk
+            kyk
+             k
 """
 
 
@@ -119,8 +113,8 @@ def plain_c():
 
 def phoenix():
     pic = canvas()
-    layer(pic, LEAF, 9, 16)
-    layer(pic, SPIKE, 14, 10)
+    layer(pic, LEAF, 0, 14)
+    layer(pic, SPIKE, 13, 17)
     layer(pic, PHOENIX, 0, 0)
     bright(pic)
     return pic

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+bool PngWriterAvailable() { return true; }
+
 bool WritePngRgb(const char* path, int width, int height, const uint8_t* rgb) {
     FILE* file = std::fopen(path, "wb");
     if (file == nullptr) {

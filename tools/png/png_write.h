@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+// False in a build without libpng (the Windows one), where every write
+// below fails.
+bool PngWriterAvailable();
+
 // rgb: width * height pixels of 3 bytes (red, green, blue), rows top-down.
 // Returns true when the whole file was written.
 bool WritePngRgb(const char* path, int width, int height, const uint8_t* rgb);

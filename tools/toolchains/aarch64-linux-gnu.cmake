@@ -12,4 +12,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64;-L;/usr/aarch64-linux-gnu)
+# The programs run on the :arm64 multiarch libraries, and so must their loader:
+# "-L /" takes /lib/ld-linux-aarch64.so.1 of libc6:arm64. The cross
+# toolchain's own loader (/usr/aarch64-linux-gnu, libc6-arm64-cross) is of
+# another glibc build than the libc.so.6 it would then load, and their private
+# shared record differs (_rtld_global: 4512 bytes in 2.36-8cross1, 4520 in
+# 2.36-9+deb12u15): pthread_create and fork then walk a list that loops on
+# itself, for ever.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64;-L;/)

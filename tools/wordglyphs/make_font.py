@@ -4,6 +4,10 @@
 Each glyph below is drawn as ink only, 5 columns by 7 rows ('#' ink, '.'
 nothing); the script places it in columns 1-5 and rows 1-7 of its 8 x 9 cell
 and adds the outline: a '.' on every non-ink cell that shares a side with ink.
+A glyph narrower than that is moved to the middle of the five columns (half a
+column to the left when it cannot be exactly), so that i, l and the
+punctuation sit in their 6-pixel advance instead of leaving a gap after them.
+The drawings below keep their ink against the left, as they were designed.
 
   tools/wordglyphs/make_font.py [--out assets/art/font.txt]
 """
@@ -112,14 +116,25 @@ GLYPHS = {
 }
 
 
+def centring(rows):
+    """How many columns to move a glyph right so that its ink's margins in the
+    five columns differ by one at most; 0 for the wide glyphs."""
+    columns = [c for row in rows for c, ch in enumerate(row) if ch == "#"]
+    if not columns:
+        return 0
+    left, right = min(columns), 4 - max(columns)
+    return max(0, (right - left) // 2)
+
+
 def cell(rows):
     """Returns the 9 rows of 8 characters of one glyph cell."""
     ink = [[False] * 8 for _ in range(9)]
+    shift = centring(rows)
     for r, row in enumerate(rows):
         assert r < 7 and len(row) <= 5, rows
         for c, ch in enumerate(row):
             assert ch in "#.", rows
-            ink[1 + r][1 + c] = ch == "#"
+            ink[1 + r][1 + c + shift] = ch == "#"
     out = []
     for y in range(9):
         line = ""

@@ -6,7 +6,8 @@
 function startControls(page) {
   const mute = document.getElementById('mute');
   const spoken = document.getElementById('spoken');
-  const MUTED_KEY = 'tindara-muted';
+  // Where the mute is kept between visits.
+  const MUTED_KEY = 'tindara.muted';
 
   const remembered = () => {
     try {
@@ -17,8 +18,7 @@ function startControls(page) {
   };
   const remember = (on) => {
     try {
-      if (on) localStorage.setItem(MUTED_KEY, '1');
-      else localStorage.removeItem(MUTED_KEY);
+      localStorage.setItem(MUTED_KEY, on ? '1' : '0');
     } catch (e) {
       // not kept: the browser keeps nothing for this page
     }
@@ -34,7 +34,9 @@ function startControls(page) {
     if (before.muted !== now.muted) {
       mute.setAttribute('aria-pressed', now.muted ? 'true' : 'false');
       mute.title = now.muted ? 'Sound is off (M)' : 'Sound is on (M)';
-      if (before.state !== 'not-started') remember(now.muted === 1);
+      // Every way of muting (the button, M) ends here, so what is kept is
+      // what the game plays; the replay build keeps nothing.
+      if (before.state !== 'not-started' && page.options.autostart) remember(now.muted === 1);
     }
     if (before.state === now.state) return;
     if (now.state === 'stage-clear') {

@@ -5,7 +5,8 @@
 // miss them at ratios such as 2.75). The page's own controls go in the room
 // it leaves, never over its picture.
 const WIDTH = 240;
-const HEIGHT = 294;  // the game area of 268 rows and the soft-key bar
+const HEIGHT = 294;  // the game area of AREA_ROWS rows and the soft-key bar
+const AREA_ROWS = 268;
 const KEYS_ROWS = 26;
 // The room the page's controls need beside the picture, in CSS pixels.
 const CONTROLS = 48;

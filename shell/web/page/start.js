@@ -23,6 +23,8 @@ function start() {
   const controls = startControls(page);
   const updates = startUpdates(page);
   startInput(page);
+  startPads(page);
+  startAwake(page);
   const sounds = startSounds(page);
   const ended = document.getElementById('ended');
   document.getElementById('again').addEventListener('click', () => updates.again());

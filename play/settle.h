@@ -1,10 +1,9 @@
-// Stage start: reset, deal, and settle the fresh deal without reward.
+// Settling a fresh deal without reward, on screen: it blocks, presenting each
+// pass and busy-waiting on the tick between them.
 #pragma once
 
 #include <cstdint>
 
-// Starts play of the current stage.
-void StartGame();
 // Clears every run of the board and refills, pass after pass, until no run is
 // left; shows its own frames. Returns the number of cells emptied.
 int SettleBoard();

@@ -18,15 +18,17 @@
 namespace {
 
 constexpr size_t kRequestLength = sizeof(RAISE_REQUEST) - 1;
+constexpr size_t kAnswerLength = sizeof(RAISE_ANSWER) - 1;
 // A client of ours writes its request as soon as it connects; one that has
 // not finished within this long is dropped. Nothing ever waits for it: the
 // game thread only reads what has already come.
 constexpr uint64_t kRequestDeadlineMs = 500;
 constexpr int kConnectionsPerPoll = 4;
 constexpr int kClientSlots = 4;
-// A second start gives a first copy that does not take its call (stopped,
-// hung) this long in all, then starts on its own.
-constexpr int kConnectTries = 20;
+// A second start gives the first copy this long in all to take its call and
+// answer it (a stopped or hung one never does), then starts on its own. The
+// first may still be starting: a refused call is tried again after a pause.
+constexpr uint64_t kAnswerWithinMs = 1000;
 constexpr useconds_t kConnectPauseUs = 50 * 1000;
 
 struct Client {
@@ -52,12 +54,29 @@ uint64_t NowMs() {
            static_cast<uint64_t>(now.tv_nsec) / 1000000u;
 }
 
+void Explain(std::string* why, const std::string& text) {
+    if (why != nullptr) {
+        *why = text;
+    }
+}
+
 // A folder we may keep a lock and a socket in: a folder of ours that nobody
-// else may write in (else another user could take the names first).
-bool SafeDirectory(const std::string& path) {
+// else may write in (else another user could take the names first). When it
+// is not, *why says what is wrong with it.
+bool SafeDirectory(const std::string& path, std::string* why) {
     struct stat info {};
-    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
-           (info.st_mode & 077) == 0;
+    if (lstat(path.c_str(), &info) != 0) {
+        Explain(why, path + ": " + std::strerror(errno));
+    } else if (!S_ISDIR(info.st_mode)) {
+        Explain(why, path + " is not a folder");
+    } else if (info.st_uid != getuid()) {
+        Explain(why, path + " belongs to another user");
+    } else if ((info.st_mode & 077) != 0) {
+        Explain(why, path + " is not private: others may write in it");
+    } else {
+        return true;
+    }
+    return false;
 }
 
 bool MakeAddress(const std::string& path, sockaddr_un* address) {
@@ -75,6 +94,13 @@ bool SameUser(int fd) {
     socklen_t length = sizeof credentials;
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
            length == sizeof credentials && credentials.uid == getuid();
+}
+
+// Tells a client that its request was heard; never waits, and a client that
+// is gone already costs nothing (no SIGPIPE).
+void Answer(int fd) {
+    const ssize_t ignored = send(fd, RAISE_ANSWER, kAnswerLength, MSG_NOSIGNAL | MSG_DONTWAIT);
+    (void)ignored;
 }
 
 void DropClient(Client* client) {
@@ -101,39 +127,78 @@ bool ServeClient(Client* client, uint64_t now) {
     const bool complete = client->got == kRequestLength &&
                           std::memcmp(client->bytes.data(), RAISE_REQUEST, kRequestLength) == 0;
     if (ended || client->got > kRequestLength || now >= client->deadline) {
+        if (complete) {
+            Answer(client->fd);
+        }
         DropClient(client);
         return complete;
     }
     return false;
 }
 
+// Waits until `deadline` at most for the first copy's answer on `fd`; true
+// when it came, whole and right.
+bool AwaitAnswer(int fd, uint64_t deadline) {
+    std::array<char, kAnswerLength + 1> answer{};
+    size_t got = 0;
+    for (uint64_t now = NowMs(); now < deadline; now = NowMs()) {
+        pollfd readable{fd, POLLIN, 0};
+        const int ready = poll(&readable, 1, static_cast<int>(deadline - now));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            return false;
+        }
+        const ssize_t n = read(fd, answer.data() + got, answer.size() - got);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            continue;
+        }
+        if (n <= 0) {
+            break;  // the first copy is done talking
+        }
+        got += static_cast<size_t>(n);
+        if (got == answer.size()) {
+            return false;  // longer than any answer
+        }
+    }
+    return got == kAnswerLength && std::memcmp(answer.data(), RAISE_ANSWER, kAnswerLength) == 0;
+}
+
 }  // namespace
 
-std::string InstanceDirectory() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/' && SafeDirectory(runtime)) {
+std::string InstanceDirectoryFor(const char* runtime, const std::string& fallbackRoot,
+                                 std::string* why) {
+    if (runtime != nullptr && runtime[0] == '/' && SafeDirectory(runtime, nullptr)) {
         return runtime;
     }
-    const std::string fallback = "/tmp/tindara-" + std::to_string(getuid());
+    const std::string fallback = fallbackRoot + "/tindara-" + std::to_string(getuid());
     if (mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) {
+        Explain(why, "cannot make " + fallback + ": " + std::strerror(errno));
         return {};
     }
     // Someone else's folder, or one others may write in, is not ours to use.
-    return SafeDirectory(fallback) ? fallback : std::string{};
+    return SafeDirectory(fallback, why) ? fallback : std::string{};
 }
 
-InstanceClaim ClaimSingleInstance(const std::string& directory) {
+std::string InstanceDirectory(std::string* why) {
+    return InstanceDirectoryFor(std::getenv("XDG_RUNTIME_DIR"), "/tmp", why);
+}
+
+InstanceClaim ClaimSingleInstance(const std::string& directory, std::string* why) {
     if (directory.empty()) {
         return INSTANCE_UNKNOWN;
     }
     const std::string lockPath = directory + "/tindara.lock";
     const int lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lockFd < 0) {
+        Explain(why, "cannot open " + lockPath + ": " + std::strerror(errno));
         return INSTANCE_UNKNOWN;
     }
     // Only a lock of ours says that a copy of ours runs.
     struct stat info {};
     if (fstat(lockFd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != getuid()) {
+        Explain(why, lockPath + " is not a file of this user's");
         close(lockFd);
         return INSTANCE_UNKNOWN;
     }
@@ -141,6 +206,7 @@ InstanceClaim ClaimSingleInstance(const std::string& directory) {
     // same process finds it taken.
     if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
+        Explain(why, "cannot lock " + lockPath + ": " + std::strerror(error));
         close(lockFd);
         return error == EWOULDBLOCK ? INSTANCE_SECOND : INSTANCE_UNKNOWN;
     }
@@ -174,10 +240,11 @@ bool SendRaiseRequest(const std::string& directory) {
     if (directory.empty() || !MakeAddress(directory + "/tindara.socket", &address)) {
         return false;
     }
-    // The first copy may still be starting: try a few times, never blocking,
-    // since a copy that is stopped never takes the call.
-    for (int attempt = 0; attempt < kConnectTries; ++attempt) {
-        if (attempt > 0) {
+    // Nothing here blocks: a stopped copy's socket takes the call into its
+    // backlog and never reads it, so only its answer counts.
+    const uint64_t deadline = NowMs() + kAnswerWithinMs;
+    for (bool first = true; NowMs() < deadline; first = false) {
+        if (!first) {
             usleep(kConnectPauseUs);
         }
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -188,11 +255,15 @@ bool SendRaiseRequest(const std::string& directory) {
             close(fd);
             continue;
         }
-        // Only a copy of this user's hears where this user is.
-        const bool sent = SameUser(fd) && write(fd, RAISE_REQUEST, kRequestLength) ==
-                                              static_cast<ssize_t>(kRequestLength);
+        // Only a copy of this user's hears where this user is. The request
+        // ends with the end of what we send.
+        const bool sent = SameUser(fd) &&
+                          send(fd, RAISE_REQUEST, kRequestLength, MSG_NOSIGNAL) ==
+                              static_cast<ssize_t>(kRequestLength) &&
+                          shutdown(fd, SHUT_WR) == 0;
+        const bool answered = sent && AwaitAnswer(fd, deadline);
         close(fd);
-        return sent;
+        return answered;
     }
     return false;
 }
@@ -233,6 +304,17 @@ bool PollRaiseRequest() {
         }
     }
     return raise;
+}
+
+int RaiseRequestFd() { return instance.listenFd; }
+
+bool RaiseRequestsOpen() {
+    for (const Client& client : instance.clients) {
+        if (client.fd >= 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void ReleaseSingleInstance() {

@@ -1,8 +1,7 @@
-#include "rules/settle.h"
+#include "play/settle.h"
 
-#include "play/hud.h"
+#include "play/board.h"
 #include "render/framebuffer.h"
-#include "rules/moves.h"
 #include "rules/resolve.h"
 #include "rules/stage.h"
 #include "rules/state.h"
@@ -62,15 +61,4 @@ int SettleBoard() {
         CollapseColumns();
     }
     return emptied;
-}
-
-void StartGame() {
-    ResetStage();
-    game.boardDim = 0;
-    DealBoard();
-    SettleBoard();
-    game.flags &= ~PF_TITLE;
-    DrawBoard();
-    CountMoves();
-    PresentFrame();
 }

@@ -1,0 +1,52 @@
+# The Windows program as a player gets it: a GUI program (no console window)
+# that needs no DLL but Windows' own, with icon 101 in every size of
+# assets/icon/, a version resource of the project's version and a manifest
+# that makes it per-monitor DPI aware.
+#   cmake -DEXE=tindara.exe -DVERSION=x.y.z -DWINDRES=... -DOBJDUMP=... -P check_windows_program.cmake
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE headers RESULT_VARIABLE code)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} cannot read ${EXE}")
+endif()
+set(bad "")
+if(NOT headers MATCHES "Subsystem[ \t]+00000002")
+  list(APPEND bad "not a GUI program (subsystem 2)")
+endif()
+# What every Windows has; anything else (SDL2.dll, libstdc++-6.dll,
+# libwinpthread-1.dll) would have to be shipped beside the program.
+set(system_dlls ADVAPI32 GDI32 IMM32 KERNEL32 MSVCRT OLE32 OLEAUT32 SETUPAPI SHELL32 USER32
+                VERSION WINMM)
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
+foreach(line ${imports})
+  string(REGEX REPLACE "DLL Name: ([^.]+)\\.[dD][lL][lL].*" "\\1" dll "${line}")
+  string(TOUPPER "${dll}" dll)
+  if(NOT dll IN_LIST system_dlls)
+    list(APPEND bad "needs ${line}, which Windows does not have")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${WINDRES} -i ${EXE} -O rc OUTPUT_VARIABLE resources RESULT_VARIABLE code
+                ERROR_QUIET)
+if(NOT code EQUAL 0)
+  list(APPEND bad "no resources that windres can read")
+endif()
+if(NOT resources MATCHES "\n101 14 ")
+  list(APPEND bad "no icon group 101")
+endif()
+string(REGEX MATCHALL "\n[0-9]+ 3 " icons "${resources}")
+list(LENGTH icons icon_count)
+if(NOT icon_count EQUAL 4)
+  list(APPEND bad "${icon_count} icon sizes, not the 4 of assets/icon/")
+endif()
+if(NOT resources MATCHES "VALUE \"FileVersion\", \"${VERSION}\"")
+  list(APPEND bad "no FileVersion ${VERSION}")
+endif()
+if(NOT resources MATCHES "PerMonitorV2")
+  list(APPEND bad "no per-monitor DPI awareness in the manifest")
+endif()
+if(bad)
+  list(JOIN bad "\n  " text)
+  message(FATAL_ERROR "${EXE}:\n  ${text}")
+endif()
+list(LENGTH imports import_count)
+message(STATUS "${EXE}: GUI, ${import_count} system DLLs, icon 101 in 4 sizes, version ${VERSION}, PerMonitorV2")
