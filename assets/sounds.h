@@ -1,5 +1,8 @@
 // The embedded sounds: complete RIFF WAVE files, generated at build time from
-// the recordings in assets/sounds/.
+// the recordings in assets/sounds/. In the browser build only each file's
+// header is compiled in and its samples are zeros until the page has fetched
+// the files (sounds.bin) and written them there: the files then lie one
+// after the other from embeddedSounds[0].data on.
 #pragma once
 
 #include <array>

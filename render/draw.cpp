@@ -1,7 +1,6 @@
 #include "render/draw.h"
 
 #include <array>
-#include <cstring>
 
 #include "assets/art.h"
 #include "render/art_places.h"
@@ -86,13 +85,7 @@ const uint16_t* DimmedTile(int tile, int k) {
     return pixels;
 }
 
-void CopyTile(const uint16_t* src, uint16_t* dst) {
-    for (int r = 0; r < TILE_HEIGHT; ++r) {
-        std::memcpy(dst, src, TILE_WIDTH * sizeof(uint16_t));
-        src += TILE_WIDTH;
-        dst += SCREEN_WIDTH;
-    }
-}
+void CopyTile(const uint16_t* src, uint16_t* dst) { maskRowKernels->tile(src, dst); }
 
 }  // namespace
 

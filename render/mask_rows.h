@@ -1,10 +1,11 @@
-// The inner loops of the mask primitives: blending the rows of a mask into
-// the screen. They are written once, in plain C++ that vectorises; on x86-64
-// (Linux and the like) the same code is also compiled for AVX2 and for
-// AVX-512, which blend 16 and 32 pixels a step where the baseline's SSE2
-// blends 8, and the primitives use the best version the processor runs.
-// Every version gives the same pixels (the tests compare each one the
-// processor runs with the plain reference on every run).
+// The inner loops of the mask primitives, blending the rows of a mask into
+// the screen, and the copy of a tile's rows. They are written once, in plain
+// C++ that vectorises; on x86-64 (Linux and the like) the same code is also
+// compiled for AVX2 and for AVX-512, which blend 16 and 32 pixels a step
+// where the baseline's SSE2 blends 8, and the primitives use the best
+// version the processor runs. Every version gives the same pixels (the tests
+// compare each one the processor runs with the plain reference on every
+// run).
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,8 @@ ShadowedBlend ShadowedBlendOf(uint16_t colour, uint16_t shadow, int alpha);
 
 // One version of the loops. The shadowed ones take a whole mask of their
 // family (48 x 24, 16 x 16, 96 x 28) with its row spans, dst its top-left
-// pixel; ink takes any mask, ink cells only.
+// pixel; ink takes any mask, ink cells only; tile copies the 24 x 32 pixels
+// at src (rows 24 apart) to dst.
 struct MaskRowKernels {
     const char* name;
     void (*words)(const uint8_t* mask, const MaskRowSpan* spans, uint16_t* dst,
@@ -44,6 +46,7 @@ struct MaskRowKernels {
                     const ShadowedBlend& blend);
     void (*ink)(const uint8_t* mask, int width, int height, uint16_t* dst, uint16_t keep,
                 BlendTerms ink);
+    void (*tile)(const uint16_t* src, uint16_t* dst);
 };
 
 // The versions the processor can run, the portable one first and the best

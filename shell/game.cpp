@@ -68,6 +68,8 @@ bool GameOnTitle() { return !gameReady || (game.flags & PF_TITLE) != 0; }
 
 bool GameIsOver() { return gameReady && (game.flags & PF_TIME_UP) != 0; }
 
+bool GameStageClear() { return gameReady && (game.flags & PF_STAGE_CLEAR) != 0; }
+
 bool GameInPlay() { return !GameOnTitle() && (game.flags & PF_TIME_UP) == 0; }
 
 bool GameSelection(int* col, int* row) {
@@ -80,8 +82,9 @@ bool GameSelection(int* col, int* row) {
 }
 
 GameFacts GameReadFacts() {
-    return GameFacts{game.flags,  game.score,     game.highScore, game.stage,
-                     game.selCol, game.selRow,    game.swapPhase, game.inputLocked};
+    return GameFacts{game.flags,     game.score,  game.highScore, game.stage,
+                     game.timeLeft,  game.selCol, game.selRow,    game.swapPhase,
+                     game.inputLocked};
 }
 
 void OnTimer(uint32_t timerId) {

@@ -60,6 +60,9 @@ bool GameOnTitle();
 // the score is final.
 bool GameIsOver();
 
+// True from a stage's quota met to the next stage's first frame.
+bool GameStageClear();
+
 // True while a game is being played: off the title, and before its
 // game-over sequence (a stage clear and the about box count as play).
 bool GameInPlay();
@@ -74,6 +77,7 @@ struct GameFacts {
     uint32_t score;
     uint32_t highScore;
     uint32_t stage;
+    int32_t timeLeft;  // time bar units
     uint8_t selCol;  // NO_SELECTION (99) when none
     uint8_t selRow;
     uint8_t swapPhase;  // 0: no swap runs

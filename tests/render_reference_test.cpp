@@ -260,41 +260,45 @@ uint16_t* At(uint16_t* pixels, int x, int y) { return pixels + y * SCREEN_WIDTH 
 
 TEST_P(RenderReference, TilesPlainAndDimmedAtEveryK) {
     // Every k, each on tiles drawn before with another k and again with the
-    // same one, so that darkened copies made earlier are reused and replaced.
-    for (int round = 0; round < 2; ++round) {
-        for (int k = 0; k <= 16; ++k) {
-            for (int tile : {0, 7, 23, 47, 48, 49}) {
-                const int x = static_cast<int>(random() % (SCREEN_WIDTH - TILE_WIDTH + 1));
-                const int y = static_cast<int>(random() % (SCREEN_HEIGHT - TILE_HEIGHT + 1));
-                const std::string what = "tile " + std::to_string(tile) + " at (" +
-                                         std::to_string(x) + ", " + std::to_string(y) + ")";
-                Compare(
-                    what + " dimmed by " + std::to_string(k),
-                    [&](uint16_t* p) { DrawTileDimmed(tile, k, At(p, x, y)); },
-                    [&](uint16_t* p) { RefDrawTileDimmed(art, tile, k, At(p, x, y)); });
-                Compare(
-                    what, [&](uint16_t* p) { DrawTile(tile, At(p, x, y)); },
-                    [&](uint16_t* p) { RefDrawTile(art, tile, At(p, x, y)); });
+    // same one, so that darkened copies made earlier are reused and replaced;
+    // the copies into the screen with each version of the loops.
+    WithEveryMaskRowVersion([&] {
+        for (int round = 0; round < 2; ++round) {
+            for (int k = 0; k <= 16; ++k) {
+                for (int tile : {0, 7, 23, 47, 48, 49}) {
+                    const int x = static_cast<int>(random() % (SCREEN_WIDTH - TILE_WIDTH + 1));
+                    const int y = static_cast<int>(random() % (SCREEN_HEIGHT - TILE_HEIGHT + 1));
+                    const std::string what = "tile " + std::to_string(tile) + " at (" +
+                                             std::to_string(x) + ", " + std::to_string(y) + ")";
+                    Compare(
+                        what + " dimmed by " + std::to_string(k),
+                        [&](uint16_t* p) { DrawTileDimmed(tile, k, At(p, x, y)); },
+                        [&](uint16_t* p) { RefDrawTileDimmed(art, tile, k, At(p, x, y)); });
+                    Compare(
+                        what, [&](uint16_t* p) { DrawTile(tile, At(p, x, y)); },
+                        [&](uint16_t* p) { RefDrawTile(art, tile, At(p, x, y)); });
+                }
             }
         }
-    }
-    // The game's two amounts alternating over a whole board, as the title
-    // and a flash do.
-    for (int k : {12, 8, 12, 8}) {
-        Compare(
-            "a board dimmed by " + std::to_string(k),
-            [&](uint16_t* p) {
-                for (int i = 0; i < 64; ++i) {
-                    DrawTileDimmed((i * 29 + 7) % 50, k, At(p, 4 + 24 * (i % 8), 4 + 32 * (i / 8)));
-                }
-            },
-            [&](uint16_t* p) {
-                for (int i = 0; i < 64; ++i) {
-                    RefDrawTileDimmed(art, (i * 29 + 7) % 50, k,
-                                      At(p, 4 + 24 * (i % 8), 4 + 32 * (i / 8)));
-                }
-            });
-    }
+        // The game's two amounts alternating over a whole board, as the title
+        // and a flash do.
+        for (int k : {12, 8, 12, 8}) {
+            Compare(
+                "a board dimmed by " + std::to_string(k),
+                [&](uint16_t* p) {
+                    for (int i = 0; i < 64; ++i) {
+                        DrawTileDimmed((i * 29 + 7) % 50, k,
+                                       At(p, 4 + 24 * (i % 8), 4 + 32 * (i / 8)));
+                    }
+                },
+                [&](uint16_t* p) {
+                    for (int i = 0; i < 64; ++i) {
+                        RefDrawTileDimmed(art, (i * 29 + 7) % 50, k,
+                                          At(p, 4 + 24 * (i % 8), 4 + 32 * (i / 8)));
+                    }
+                });
+        }
+    });
 }
 
 TEST_P(RenderReference, ClippedTilesAtEveryEdge) {

@@ -1,5 +1,6 @@
 // The page's script and the browser host must agree on every number they
-// pass: page.js keeps its own constants, held here against the C++ ones.
+// pass: the script's parts (shell/web/page/*.js) keep their own constants,
+// held here against the C++ ones.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -15,7 +16,7 @@
 
 namespace {
 
-// The text after "const NAME = " up to the ';' in page.js; empty when missing.
+// The text after "const NAME = " up to the ';' in the page's parts; empty when missing.
 std::string PageConstant(const std::string& name) {
     const std::regex definition("\\bconst " + name + " = ([^;]*);");
     std::smatch match;
@@ -39,7 +40,7 @@ TEST(WebPageProtocol, ThePagesConstantsAreTheHosts) {
         {"DATA_DIR", std::string("'").append(WEB_DATA_DIRECTORY).append("'")},
     };
     for (const auto& [name, value] : numbers) {
-        EXPECT_EQ(PageConstant(name), value) << "const " << name << " in page.js";
+        EXPECT_EQ(PageConstant(name), value) << "const " << name << " in the page's script";
     }
 }
 

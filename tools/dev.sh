@@ -49,7 +49,8 @@ wasm_tests_packages=("${plain_packages[@]}" emscripten nodejs)
 # cpack's .deb and its checks (CTests, so GoogleTest's CMake files too).
 package_packages=("${play_packages[@]}" libgtest-dev libgmock-dev
                   dpkg-dev fakeroot lintian appstream desktop-file-utils groff man-db)
-web_build_packages=("${play_packages[@]}" emscripten nodejs)
+# node-terser minifies the page's scripts.
+web_build_packages=("${play_packages[@]}" emscripten nodejs node-terser)
 # Chromium, python3's server, and npm for the pinned playwright-core (a node
 # from elsewhere may bring its own npm; Debian's only when there is none).
 browser_packages=(chromium python3 nodejs)

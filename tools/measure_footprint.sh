@@ -20,10 +20,12 @@
 # TINDARA_PRESENT set to it, and "auto" for the program's own choice),
 # BEFORE=BINARY also measures an older build as it chooses by itself, STARTS
 # (default 5). The program runs with a fresh data folder and SDL's silent
-# "dummy" audio driver. Prints one markdown table row per way; exits 1 when a
-# goal is missed (under 40 MB resident, 0.3 % of one core in play and on the
-# title, mapped under 150 ms) by the program's own choice, 2 when it cannot be
-# started.
+# "dummy" audio driver. Prints one markdown table row per way, then the floor
+# measured the same way (with a C compiler: a minimal program waking 62.5
+# times a second, the same clearing and comparing a screen each time, and one
+# waking at the sound thread's rate); exits 1 when a goal is missed (under
+# 40 MB resident, 0.3 % of one core in play and on the title, mapped under
+# 150 ms) by the program's own choice, 2 when it cannot be started.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -252,6 +254,65 @@ for path in $paths; do
         measure "after, TINDARA_PRESENT=$path" "$binary" "$path"
     fi
 done
+
+# The floor, measured the same way: a minimal program that only wakes at the
+# frame timer's rate (one poll with a timeout to the next 16 ms tick), the
+# same clearing a 240 x 320 picture and comparing it with a copy each time
+# (the least a frame of the game does), and one waking as often as the sound
+# thread (a 2,048-frame block at 44,100 Hz). Needs a C compiler (cc).
+floor_share() {  # frame period_us
+    "$work/floor" "$1" "$2" &
+    app_pid=$!
+    sleep 1
+    local first start switches used ns
+    read -r first _ < "/proc/$app_pid/schedstat"
+    switches=$(awk '/^voluntary_ctxt_switches:/ { print $2 }' "/proc/$app_pid/status")
+    start=$(now_ns)
+    sleep "$seconds"
+    read -r used _ < "/proc/$app_pid/schedstat"
+    used=$((used - first))
+    switches=$(($(awk '/^voluntary_ctxt_switches:/ { print $2 }' "/proc/$app_pid/status") - switches))
+    ns=$(($(now_ns) - start))
+    stop_program
+    awk -v t="$used" -v w="$switches" -v ns="$ns" \
+        'BEGIN { printf "%.2f %% of a core, %.1f wake-ups/s, %.1f us a wake-up", 100 * t / ns, w * 1e9 / ns, t / 1000 / w }'
+}
+if command -v cc > /dev/null 2>&1; then
+    cat > "$work/floor.c" << 'EOF'
+#include <poll.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+static long long now_us(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000000LL + t.tv_nsec / 1000;
+}
+static unsigned short picture[240 * 320], shown[240 * 320];
+int main(int argc, char **argv) {
+    const int frame = argc > 2 && atoi(argv[1]) != 0;
+    const long long period = argc > 2 ? atoll(argv[2]) : 16000;
+    volatile int differ = 0;
+    memset(shown, 0, sizeof shown);
+    for (long long due = now_us() + period;; due += period) {
+        long long now;
+        while ((now = now_us()) < due) {
+            poll(NULL, 0, (int)((due - now + 999) / 1000));
+        }
+        if (frame) {
+            memset(picture, 0, sizeof picture);
+            differ += memcmp(picture, shown, sizeof picture) != 0;
+        }
+    }
+}
+EOF
+    if cc -O2 -o "$work/floor" "$work/floor.c" 2> /dev/null; then
+        echo
+        echo "floor, an empty loop at 62.5 Hz: $(floor_share 0 16000)"
+        echo "floor, a clear of the screen and a compare of it at 62.5 Hz: $(floor_share 1 16000)"
+        echo "floor, an empty loop at 21.5 Hz (the sound thread's rate): $(floor_share 0 46440)"
+    fi
+fi
 echo
 cat "$work/threads.txt"
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); $seconds s a phase"

@@ -17,6 +17,8 @@ constexpr int kScreenPixelCount = SCREEN_WIDTH * WINDOW_CLIENT_HEIGHT;
 // the default scale, as long as SDL cannot tell them.
 constexpr int kDecorationAllowance = 48;
 constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+// The changed rows a present converts, as separate ranges (near ones joined).
+constexpr int kChangedRanges = 8;
 
 struct DisplayState {
     SDL_Window* window;
@@ -34,6 +36,7 @@ struct DisplayState {
     std::array<uint16_t, kScreenPixelCount> output;
     std::array<uint16_t, kScreenPixelCount> shown;  // what the surface holds
     std::array<OverlayDraw, OVERLAY_SLOTS> overlays;
+    bool composedOverlays;  // the last refresh drew an overlay into output
     int refreshes;
     int raises;
     bool fullscreen;
@@ -43,6 +46,7 @@ struct DisplayState {
     int realWidth;
     int realHeight;
     uint32_t realAskedAt;
+    uint32_t realChangedAt;  // the last change SDL told of, or the window's opening
     bool realStale;
 };
 
@@ -150,12 +154,22 @@ void OutputSize(int* width, int* height) {
     }
 }
 
-// The server is asked again at most this often (besides after a change).
+// The server is asked right after a change, then at most this often for a
+// while: a window manager may still be resizing the window, which SDL does
+// not always report (it takes a full-screen request as done). Each ask is a
+// round trip, a wake-up of the loop.
 constexpr uint32_t kRealSizeCheckMs = 250;
+constexpr uint32_t kRealSizeWatchMs = 2000;
+
+void NoteSizeChange() {
+    display.realStale = true;
+    display.realChangedAt = SDL_GetTicks();
+}
 
 void KeepRealSize() {
     const uint32_t now = SDL_GetTicks();
-    if (!display.realStale && now - display.realAskedAt < kRealSizeCheckMs) {
+    const bool watching = now - display.realChangedAt < kRealSizeWatchMs;
+    if (!display.realStale && (!watching || now - display.realAskedAt < kRealSizeCheckMs)) {
         return;
     }
     display.realStale = false;
@@ -214,7 +228,9 @@ void FillLetterbox(SDL_Surface* surface, const PictureBox& box) {
     }
 }
 
-void PresentWithSurface() {
+// Presents the rows of `within` that changed since the last present (all
+// of it after a new surface or when none did).
+void PresentWithSurface(RowRange within) {
     SDL_Surface* surface = SDL_GetWindowSurface(display.window);
     if (surface == nullptr) {
         return;
@@ -224,39 +240,50 @@ void PresentWithSurface() {
     LayoutSize(&width, &height);
     const PictureBox box = FitPicture(std::min(width, surface->w), std::min(height, surface->h));
     // One band from the first changed row to the last: the display takes it
-    // in one request, so no capture can ever see half a frame.
-    RowRange band{0, WINDOW_CLIENT_HEIGHT};
+    // in one request, so no capture can ever see half a frame. Within it
+    // only the rows that changed are converted: the others the surface
+    // already holds.
+    std::array<RowRange, kChangedRanges> changed{};
     const bool sameSurface = surface == display.surface && surface->w == display.surfaceWidth &&
                              surface->h == display.surfaceHeight;
-    const bool whole =
-        !sameSurface || ChangedRows(display.shown.data(), display.output.data(), &band, 1) == 0;
+    int ranges = sameSurface ? ChangedRows(display.shown.data(), display.output.data(), within,
+                                           changed.data(), kChangedRanges)
+                             : 0;
+    const bool whole = ranges == 0;
     if (whole) {
-        band = RowRange{0, WINDOW_CLIENT_HEIGHT};
+        changed[0] = RowRange{0, WINDOW_CLIENT_HEIGHT};
+        ranges = 1;
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        display.surface = nullptr;  // not shown: the next present draws it all
         return;
     }
     if (whole) {
         FillLetterbox(surface, box);
     }
-    ScaleRows(display.output.data(), band.first, band.end, box, display.colours,
-              static_cast<uint8_t*>(surface->pixels), surface->pitch);
+    for (int i = 0; i < ranges; ++i) {
+        ScaleRows(display.output.data(), changed[i].first, changed[i].end, box, display.colours,
+                  static_cast<uint8_t*>(surface->pixels), surface->pitch);
+    }
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
     if (whole) {
         SDL_UpdateWindowSurface(display.window);
     } else {
-        const RowRange rows = OutputRows(box, band.first, band.end);
+        const RowRange rows = OutputRows(box, changed[0].first, changed[ranges - 1].end);
         const SDL_Rect rect{box.x, rows.first, box.width, rows.end - rows.first};
         SDL_UpdateWindowSurfaceRects(display.window, &rect, 1);
+    }
+    for (int i = 0; i < ranges; ++i) {
+        const size_t at = static_cast<size_t>(changed[i].first) * SCREEN_WIDTH;
+        const size_t pixels = static_cast<size_t>(changed[i].end - changed[i].first) * SCREEN_WIDTH;
+        std::memcpy(display.shown.data() + at, display.output.data() + at,
+                    pixels * sizeof(uint16_t));
     }
     display.surface = surface;
     display.surfaceWidth = surface->w;
     display.surfaceHeight = surface->h;
-    const size_t at = static_cast<size_t>(band.first) * SCREEN_WIDTH;
-    const size_t pixels = static_cast<size_t>(band.end - band.first) * SCREEN_WIDTH;
-    std::memcpy(display.shown.data() + at, display.output.data() + at, pixels * sizeof(uint16_t));
 }
 
 }  // namespace
@@ -382,6 +409,7 @@ bool DisplayOpen(const char* title, int scale) {
     }
     // White, as the window's class background, until something paints.
     display.screen.fill(0xFFFF);
+    NoteSizeChange();
     return true;
 }
 
@@ -405,19 +433,34 @@ uint16_t* ScreenPixels() { return display.screen.data(); }
 
 void SetOverlay(OverlaySlot slot, OverlayDraw draw) { display.overlays[slot] = draw; }
 
-void DisplayRefresh() {
-    display.output = display.screen;
+void DisplayRefresh() { DisplayRefreshRows(0, WINDOW_CLIENT_HEIGHT); }
+
+void DisplayRefreshRows(int first, int end) {
+    const bool overlays = std::any_of(display.overlays.begin(), display.overlays.end(),
+                                      [](OverlayDraw draw) { return draw != nullptr; });
+    // Rows outside the change are as the last refresh left them unless an
+    // overlay was drawn over them then or is to be now.
+    RowRange rows{std::max(first, 0), std::min(end, WINDOW_CLIENT_HEIGHT)};
+    if (overlays || display.composedOverlays) {
+        rows = RowRange{0, WINDOW_CLIENT_HEIGHT};
+    }
+    if (rows.first < rows.end) {
+        const size_t at = static_cast<size_t>(rows.first) * SCREEN_WIDTH;
+        std::memcpy(display.output.data() + at, display.screen.data() + at,
+                    static_cast<size_t>(rows.end - rows.first) * SCREEN_WIDTH * sizeof(uint16_t));
+    }
     for (OverlayDraw draw : display.overlays) {
         if (draw != nullptr) {
             draw(display.output.data());
         }
     }
+    display.composedOverlays = overlays;
     ++display.refreshes;
     if (display.window == nullptr) {
         return;
     }
     if (display.path == PRESENT_SURFACE) {
-        PresentWithSurface();
+        PresentWithSurface(rows);
     } else if (display.renderer != nullptr && display.texture != nullptr) {
         PresentWithRenderer();
     }
@@ -467,7 +510,7 @@ void DisplayToggleFullscreen() {
         FitWindowToDisplay();
     }
     SDL_SetWindowFullscreen(display.window, display.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    display.realStale = true;
+    NoteSizeChange();
     DisplayRefresh();
 }
 
@@ -514,7 +557,7 @@ void DisplayMakeAskedToggles() {
     }
 }
 
-void DisplaySizeChanged() { display.realStale = true; }
+void DisplaySizeChanged() { NoteSizeChange(); }
 
 void DisplayRaise() {
     ++display.raises;

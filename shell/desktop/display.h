@@ -18,6 +18,10 @@ bool DisplayOpen(const char* title, int scale);
 PresentPath DisplayPresentPath();
 // The file of the connection to the X server, to wait on; -1 elsewhere.
 int DisplayConnectionFd();
+// Whether events wait that a wait on that file would not see: read off the
+// connection already (a present's sync reads whatever came before its
+// answer) or put in SDL's own queue. No system call.
+bool DisplayEventsWaiting();
 void DisplayShow();
 void DisplayClose();
 bool DisplayIsOpen();
@@ -45,6 +49,10 @@ void SetOverlay(OverlaySlot slot, OverlayDraw draw);
 // nothing did, as after an expose), on a renderer one texture upload and
 // one render.
 void DisplayRefresh();
+// The same after a change of screen rows [first, end) alone: while no
+// overlay is drawn, only those rows are composed and compared with what the
+// window shows.
+void DisplayRefreshRows(int first, int end);
 // The last composed picture (SCREEN_WIDTH x WINDOW_CLIENT_HEIGHT).
 const uint16_t* DisplayOutput();
 int DisplayRefreshCount();

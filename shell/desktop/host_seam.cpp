@@ -70,18 +70,21 @@ void HostPresent(HostWindow window, const uint16_t* pixels) {
     const int rows = std::min(rect.height, PICTURE_HEIGHT);
     const size_t rowBytes = static_cast<size_t>(std::min(rect.width, SCREEN_WIDTH)) * sizeof(uint16_t);
     uint16_t* screen = ScreenPixels();
-    bool changed = false;
+    int first = rows;
+    int last = -1;
     for (int y = 0; y < rows; ++y) {
         uint16_t* row = screen + (rect.y + y) * SCREEN_WIDTH + rect.x;
         if (std::memcmp(row, pixels + y * SCREEN_WIDTH, rowBytes) != 0) {
             std::memcpy(row, pixels + y * SCREEN_WIDTH, rowBytes);
-            changed = true;
+            first = std::min(first, y);
+            last = y;
         }
     }
     // Many frames of a quiet board are the same picture again; the window
     // already shows it, and uploading and rendering it would only cost time.
-    if (changed) {
-        DisplayRefresh();
+    // Of the others only the rows that changed are looked at again.
+    if (last >= 0) {
+        DisplayRefreshRows(rect.y + first, rect.y + last + 1);
     }
 }
 

@@ -33,8 +33,8 @@ Pointer pointer{false, 0, 0, 0};
 constexpr uint32_t kLongestWithoutRequestLookMs = 100;
 uint32_t lastRequestLook = 0;
 
-void LookForRaiseRequest() {
-    lastRequestLook = SDL_GetTicks();
+void LookForRaiseRequest(uint32_t now) {
+    lastRequestLook = now;
     if (PollRaiseRequest()) {
         DisplayRaise();
     }
@@ -336,12 +336,19 @@ void PumpHostInput(uint32_t waitMs) {
         DisplayMakeAskedToggles();
     }
     PollGamepads(LoopNow());
-    LookForRaiseRequest();
+    // A wait that heard nobody call needs no look for a second start.
+    const uint32_t now = SDL_GetTicks();
+    if (waitMs > 0 && NobodyCalled()) {
+        lastRequestLook = now;
+    } else {
+        LookForRaiseRequest(now);
+    }
     SoundKeepOutput();
 }
 
 void AnswerSecondStartsWhileBusy() {
-    if (SDL_GetTicks() - lastRequestLook >= kLongestWithoutRequestLookMs) {
-        LookForRaiseRequest();
+    const uint32_t now = SDL_GetTicks();
+    if (now - lastRequestLook >= kLongestWithoutRequestLookMs) {
+        LookForRaiseRequest(now);
     }
 }

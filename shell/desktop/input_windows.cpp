@@ -35,6 +35,8 @@ QuietWait WaitOnConnection(uint32_t) { return WAIT_BY_SDL; }
 
 void NoteLook() {}
 
+bool NobodyCalled() { return false; }
+
 bool TakeHangUp() { return false; }
 
 void InstallHangUpHandler() { WatchSessionEnd(OnSessionEnd); }

@@ -231,10 +231,15 @@ void ScaleRows(const uint16_t* screen, int first, int end, const PictureBox& box
 }
 
 int ChangedRows(const uint16_t* before, const uint16_t* after, RowRange* ranges, int capacity) {
+    return ChangedRows(before, after, RowRange{0, WINDOW_CLIENT_HEIGHT}, ranges, capacity);
+}
+
+int ChangedRows(const uint16_t* before, const uint16_t* after, RowRange within, RowRange* ranges,
+                int capacity) {
     constexpr size_t kRowBytes = SCREEN_WIDTH * sizeof(uint16_t);
     int count = 0;
     int lastChanged = -1;
-    for (int y = 0; y < WINDOW_CLIENT_HEIGHT; ++y) {
+    for (int y = std::max(within.first, 0); y < std::min(within.end, WINDOW_CLIENT_HEIGHT); ++y) {
         if (std::memcmp(before + y * SCREEN_WIDTH, after + y * SCREEN_WIDTH, kRowBytes) == 0) {
             continue;
         }

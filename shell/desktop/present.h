@@ -99,3 +99,6 @@ void ScaleRows(const uint16_t* screen, int first, int end, const PictureBox& box
 // ranges in order; ranges closer than a few rows are joined, and past the
 // capacity the rest is joined into the last. Returns how many.
 int ChangedRows(const uint16_t* before, const uint16_t* after, RowRange* ranges, int capacity);
+// The same within screen rows [within.first, within.end) alone.
+int ChangedRows(const uint16_t* before, const uint16_t* after, RowRange within, RowRange* ranges,
+                int capacity);

@@ -34,6 +34,11 @@ bool SendRaiseRequest(const std::string& directory);
 // request from this user, which is then answered; clients of other users are dropped unread, and
 // one that has not finished within half a second is dropped.
 bool PollRaiseRequest();
+// For the message loop's one wait: the socket a second start calls (-1
+// without one), and whether a call already taken is still being read (its
+// own socket is not in that wait, so PollRaiseRequest must look at it).
+int RaiseRequestFd();
+bool RaiseRequestsOpen();
 // Gives up the lock and removes the socket.
 void ReleaseSingleInstance();
 

@@ -306,6 +306,17 @@ bool PollRaiseRequest() {
     return raise;
 }
 
+int RaiseRequestFd() { return instance.listenFd; }
+
+bool RaiseRequestsOpen() {
+    for (const Client& client : instance.clients) {
+        if (client.fd >= 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ReleaseSingleInstance() {
     for (Client& client : instance.clients) {
         if (client.fd >= 0) {

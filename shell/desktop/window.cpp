@@ -288,12 +288,12 @@ bool GetMessage(Message* message) {
     // that input keeps its place before it; else in the wait, which SDL
     // begins with a look, and what it brings in needs no second one.
     for (;;) {
-        const bool waiting = ws.count > 0 || ws.quitPosted || TakePaint(message) ||
-                             TimeToNextTimer(kLongestWaitMs) == 0;
+        const uint32_t wait = TimeToNextTimer(kLongestWaitMs);
+        const bool waiting = ws.count > 0 || ws.quitPosted || TakePaint(message) || wait == 0;
         if (waiting && TakeAny(message, true)) {
             break;
         }
-        PumpInput(TimeToNextTimer(kLongestWaitMs));
+        PumpInput(wait);
         if (TakeAny(message, false)) {
             break;
         }

@@ -1,6 +1,8 @@
 // The host seam in the browser: the pixels, the picture, the frame timer and
 // the data folder. The tick and sleeping are in web_clock.cpp, which the
 // replay build of the browser tests replaces with the virtual clock.
+#include <emscripten.h>
+
 #include <array>
 
 #include "shell/host.h"
@@ -61,7 +63,28 @@ void KillTimer(HostWindow window, uint32_t id) {
 
 WebTimerState WebTimer() { return seam.timer; }
 
+// The folder holds the page's copy of what its database stores. Before the
+// game reads or saves its file there, the page brings the copy up to what
+// the database holds now (another tab may have stored a higher score), and
+// the game's read then sees it; with ASYNCIFY the entry waits meanwhile.
+// (A build without ASYNCIFY, for measuring only, reads its copy as it is.)
+#ifdef TINDARA_WEB_ASYNCIFY
+EM_JS(int, PageStorageNeedsRefresh, (),
+      { return Module.tindaraStorage && Module.tindaraStorage.needsRefresh() ? 1 : 0; });
+EM_ASYNC_JS(void, PageStorageRefresh, (), { await Module.tindaraStorage.refresh(); });
+#endif
+
 // A replay's game keeps nothing: its best score is not the player's.
-const char* HostDataDirectory() { return ReplayWatching() ? nullptr : WEB_DATA_DIRECTORY; }
+const char* HostDataDirectory() {
+    if (ReplayWatching()) {
+        return nullptr;
+    }
+#ifdef TINDARA_WEB_ASYNCIFY
+    if (PageStorageNeedsRefresh() != 0) {
+        PageStorageRefresh();
+    }
+#endif
+    return WEB_DATA_DIRECTORY;
+}
 
 const uint16_t* WebLastPicture() { return seam.last; }

@@ -1,7 +1,7 @@
-// What the page (page/page.js) and the browser host say to each other,
+// What the page (shell/web/page/*.js) and the browser host say to each other,
 // besides the screen's size (SCREEN_WIDTH x WINDOW_CLIENT_HEIGHT, the game
 // area APPLICATION_AREA_HEIGHT rows of it) and the commands of shell/game.h.
-// page.js writes the same numbers as constants of its own;
+// The page writes the same numbers as constants of its own;
 // tests/web_protocol_test.cpp holds the two against each other.
 #pragma once
 
@@ -16,7 +16,7 @@ enum WebKeyCode : int { KEY_LEFT = 1, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_TAP, KEY_
 inline constexpr const char* WEB_DATA_DIRECTORY = "/tindara";
 
 // A pad's buttons as the page sends them to WebPad are the PadButton bits of
-// shell/ui/pad.h; PAD_BUTTONS in page.js names the standard mapping's button
+// shell/ui/pad.h; PAD_BUTTONS in page/pads.js names the standard mapping's button
 // for each.
 
 // The pen's events as the page sends them to WebPointer.

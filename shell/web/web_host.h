@@ -1,10 +1,10 @@
 // The browser host: the game in a web page, built with Emscripten.
 //
-// The page (page/tindara.js) owns the browser side: the canvas, the frame
-// timer on requestAnimationFrame, pointer and key events, storage. It calls
-// the entry points below one at a time through one queue, so nothing ever
-// re-enters the game, even while an entry is suspended (ASYNCIFY) in the
-// settle's waits or in the save's flush.
+// The page (page/, one script of parts) owns the browser side: the canvas,
+// the frame timer on requestAnimationFrame, pointer and key events, storage,
+// updates. It calls the entry points below one at a time through one queue,
+// so nothing ever re-enters the game, even while an entry is suspended
+// (ASYNCIFY) in the settle's waits or in the save's flush.
 //
 // The page shows one screen of 240 x 294 pixels, as the desktop window does:
 // the game's application area (the top 268 rows of its 240 x 320 picture) and
@@ -47,3 +47,9 @@ void WebPresented(const uint16_t* picture);
 
 // The picture the game presented last (240 x 320 RGB565), or nullptr.
 const uint16_t* WebLastPicture();
+
+// Entry points of web_shell.cpp the host's other parts read too: 1 after
+// Exit; 1 while the about box is open; the replay watched (WebWatchState).
+extern "C" int WebEnded();
+extern "C" int WebAboutOpen();
+extern "C" int WebWatchState();

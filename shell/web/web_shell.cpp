@@ -182,8 +182,13 @@ void EndGame() {
     GameShutdown();
 }
 
+// The page may take a command over before the game sees it (New, when it
+// brings in a new version of itself first).
+EM_JS(int, PageTakesCommand, (uint32_t command),
+      { return Module.tindaraCommand && Module.tindaraCommand(command) ? 1 : 0; });
+
 void Command(uint32_t command) {
-    if (shell.ended) {
+    if (shell.ended || PageTakesCommand(command) != 0) {
         return;
     }
     switch (command) {
@@ -472,11 +477,6 @@ EMSCRIPTEN_KEEPALIVE int WebReplayKeptSize() {
     return static_cast<int>(ReplayLastKept(&file));
 }
 
-// The frame timer's period in ms while it runs, else 0.
-EMSCRIPTEN_KEEPALIVE int WebTimerPeriod() {
-    return TimerRuns() ? static_cast<int>(WebTimer().periodMs) : 0;
-}
-
 // A pen (mouse, touch, stylus) event at screen pixel (x, y) of the 240 x 294
 // screen; points off the screen come as they are.
 EMSCRIPTEN_KEEPALIVE void WebPointer(int kind, int x, int y) {
@@ -540,9 +540,6 @@ EMSCRIPTEN_KEEPALIVE void WebPad(int buttons, int stickX, int stickY, int now) {
     Refresh();
 }
 
-// 1 while a game is being played (the page keeps the screen awake then).
-EMSCRIPTEN_KEEPALIVE int WebPlaying() { return !shell.ended && GameInPlay() ? 1 : 0; }
-
 // New, About, Exit and the host's mute (any other id).
 EMSCRIPTEN_KEEPALIVE void WebCommand(int command) {
     WebBeginEntry();
@@ -563,27 +560,5 @@ EMSCRIPTEN_KEEPALIVE int WebAboutOpen() { return shell.aboutOpen ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int WebMuted() { return SoundOutputMuted() ? 1 : 0; }
 // Pictures handed to the page so far.
 EMSCRIPTEN_KEEPALIVE int WebShownCount() { return shell.presentsShown; }
-// A few fields of the game for the page's tests.
-EMSCRIPTEN_KEEPALIVE int WebGameField(int which) {
-    const GameFacts facts = GameReadFacts();
-    switch (which) {
-        case 0:
-            return static_cast<int>(facts.flags);
-        case 1:
-            return static_cast<int>(facts.score);
-        case 2:
-            return static_cast<int>(facts.highScore);
-        case 3:
-            return static_cast<int>(facts.stage);
-        case 4:
-            return static_cast<int>(facts.selCol) | static_cast<int>(facts.selRow) << 8;
-        case 5:
-            return static_cast<int>(facts.swapPhase);
-        case 6:
-            return static_cast<int>(facts.inputLocked);
-        default:
-            return -1;
-    }
-}
 
 }  // extern "C"

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 #include <numeric>
-#include <vector>
 
 namespace {
 
@@ -14,8 +13,7 @@ constexpr int kHalfWidth = 8;
 // Table steps per zero crossing; the kernel is read between them linearly.
 constexpr int kStepsPerCrossing = 512;
 constexpr int kTableSize = kHalfWidth * kStepsPerCrossing + 2;  // one spare for the last step
-// Most weights kept for one conversion (256 KB); rates whose pattern is longer
-// compute each output frame's weights afresh.
+// Most weights kept for one pair of rates (256 KB).
 constexpr uint64_t kMaxTableWeights = 65536;
 
 using KernelTable = std::array<float, kTableSize>;
@@ -80,15 +78,74 @@ uint32_t ConvertedFrameCount(uint32_t inFrames, uint32_t inRate, uint32_t outRat
     return static_cast<uint32_t>(std::min<uint64_t>(frames, UINT32_MAX / 2));
 }
 
+namespace {
+
+// Most weights kept for one pair of rates, in static memory; rates whose
+// pattern is longer compute each output frame's weights afresh.
+struct WeightTable {
+    uint32_t inRate;
+    uint32_t outRate;
+    bool filled;
+    std::array<float, kMaxTableWeights> weights;
+};
+
+WeightTable& Weights() {
+    static WeightTable table{};
+    return table;
+}
+
+// One output frame's weights: it falls `remainder` / outRate of an input
+// frame past an input frame. Normalised so that a held level comes out
+// unchanged, with the 8-bit to 16-bit scale in them.
+void FillRow(const KernelTable& kernel, uint64_t remainder, uint32_t outRate, int reach,
+             double cutoff, int taps, float* row) {
+    const double frac = static_cast<double>(remainder) / outRate;
+    double sum = 0.0;
+    for (int k = 0; k < taps; ++k) {
+        const double w = KernelAt(kernel, (frac + reach - 1 - k) * cutoff);
+        row[k] = static_cast<float>(w);
+        sum += w;
+    }
+    const double gain = sum != 0.0 ? 256.0 / sum : 0.0;
+    for (int k = 0; k < taps; ++k) {
+        row[k] = static_cast<float>(row[k] * gain);
+    }
+}
+
+// A sample as the filter reads it: silence before the first and after the
+// last (the ringing runs past the end).
+float Tap(const uint8_t* samples, int64_t frame, uint32_t inFrames, uint16_t channels, int side,
+          bool isSigned) {
+    if (frame < 0 || frame >= static_cast<int64_t>(inFrames)) {
+        return 0.0f;
+    }
+    return static_cast<float>(Sample(
+        samples, static_cast<uint32_t>(frame) * channels + static_cast<uint32_t>(side), isSigned));
+}
+
+}  // namespace
+
 void ConvertPcm8(const uint8_t* samples, uint32_t inFrames, uint16_t channels, bool isSigned,
                  uint32_t inRate, uint32_t outRate, int16_t* out) {
+    ConvertPcm8Range(samples, inFrames, channels, isSigned, inRate, outRate, 0,
+                     ConvertedFrameCount(inFrames, inRate, outRate), out);
+}
+
+void ConvertPcm8Range(const uint8_t* samples, uint32_t inFrames, uint16_t channels, bool isSigned,
+                      uint32_t inRate, uint32_t outRate, uint32_t first, uint32_t count,
+                      int16_t* out) {
     const uint32_t outFrames = ConvertedFrameCount(inFrames, inRate, outRate);
+    if (first >= outFrames) {
+        return;
+    }
+    count = std::min(count, outFrames - first);
     const int right = channels == 2 ? 1 : 0;  // which input sample feeds the right side
     if (inRate == outRate) {
-        for (uint32_t j = 0; j < outFrames; ++j) {
+        for (uint32_t n = 0; n < count; ++n) {
+            const uint32_t j = first + n;
             const uint32_t base = j * channels;
-            out[2 * j] = static_cast<int16_t>(Sample(samples, base, isSigned) * 256);
-            out[2 * j + 1] = static_cast<int16_t>(Sample(samples, base + right, isSigned) * 256);
+            out[2 * n] = static_cast<int16_t>(Sample(samples, base, isSigned) * 256);
+            out[2 * n + 1] = static_cast<int16_t>(Sample(samples, base + right, isSigned) * 256);
         }
         return;
     }
@@ -100,68 +157,54 @@ void ConvertPcm8(const uint8_t* samples, uint32_t inFrames, uint16_t channels, b
     const int reach = static_cast<int>(std::ceil(kHalfWidth / cutoff));
     const int taps = 2 * reach;
 
-    // The input as floats, one line a side, padded with silence far enough
-    // that the kernel never reads outside (the ringing runs past the end).
-    const size_t pad = static_cast<size_t>(taps) + 2;
-    const size_t lineSize = inFrames + 2 * pad;
-    std::vector<float> lines(lineSize * channels, 0.0f);
-    for (uint32_t i = 0; i < inFrames; ++i) {
-        for (int c = 0; c < channels; ++c) {
-            lines[c * lineSize + pad + i] =
-                static_cast<float>(Sample(samples, i * channels + c, isSigned));
-        }
-    }
-
     // The weights of one output frame depend only on where it falls between
     // two input frames, and that repeats every outRate / gcd output frames:
-    // for the common rates a small table of rows, computed once. Each row is
-    // normalised so that a held level comes out unchanged, and includes the
-    // 8-bit to 16-bit scale.
+    // for the common rates a small table of rows, computed once for the pair.
     const uint64_t period = outRate / std::gcd(inRate, outRate);
     const bool tabled = period * static_cast<uint64_t>(taps) <= kMaxTableWeights;
-    std::vector<float> rows(static_cast<size_t>(tabled ? period : 1) * taps);
-    auto fillRow = [&](uint64_t remainder, float* row) {
-        const double frac = static_cast<double>(remainder) / outRate;
-        double sum = 0.0;
-        for (int k = 0; k < taps; ++k) {
-            const double w = KernelAt(kernel, (frac + reach - 1 - k) * cutoff);
-            row[k] = static_cast<float>(w);
-            sum += w;
-        }
-        const double gain = sum != 0.0 ? 256.0 / sum : 0.0;
-        for (int k = 0; k < taps; ++k) {
-            row[k] = static_cast<float>(row[k] * gain);
-        }
-    };
-    if (tabled) {
+    WeightTable& table = Weights();
+    if (tabled && !(table.filled && table.inRate == inRate && table.outRate == outRate)) {
         for (uint64_t p = 0; p < period; ++p) {
-            fillRow(p * inRate % outRate, &rows[p * taps]);
+            FillRow(kernel, p * inRate % outRate, outRate, reach, cutoff, taps,
+                    &table.weights[p * taps]);
         }
+        table.inRate = inRate;
+        table.outRate = outRate;
+        table.filled = true;
     }
-    const float* leftLine = lines.data();
-    const float* rightLine = lines.data() + (channels == 2 ? lineSize : 0);
-    for (uint32_t j = 0; j < outFrames; ++j) {
+    // Rows too long for the table are made one at a time in its memory (the
+    // table is then no longer that pair's).
+    const bool ownRow = !tabled && static_cast<uint64_t>(taps) <= kMaxTableWeights;
+    if (ownRow) {
+        table.filled = false;
+    }
+    for (uint32_t n = 0; n < count; ++n) {
+        const uint32_t j = first + n;
         const uint64_t position = static_cast<uint64_t>(j) * inRate;
         const uint64_t whole = position / outRate;
-        const float* row = rows.data();
+        const float* row = table.weights.data();
         if (tabled) {
             row += (j % period) * taps;
+        } else if (ownRow) {
+            FillRow(kernel, position % outRate, outRate, reach, cutoff, taps, table.weights.data());
         } else {
-            fillRow(position % outRate, rows.data());
+            out[2 * n] = 0;  // a filter longer than the table: past any rate the library takes
+            out[2 * n + 1] = 0;
+            continue;
         }
-        const size_t first = pad + static_cast<size_t>(whole) - static_cast<size_t>(reach) + 1;
+        const int64_t from = static_cast<int64_t>(whole) - reach + 1;
         float left = 0.0f;
         for (int k = 0; k < taps; ++k) {
-            left += row[k] * leftLine[first + k];
+            left += row[k] * Tap(samples, from + k, inFrames, channels, 0, isSigned);
         }
         float rightSum = left;
         if (channels == 2) {
             rightSum = 0.0f;
             for (int k = 0; k < taps; ++k) {
-                rightSum += row[k] * rightLine[first + k];
+                rightSum += row[k] * Tap(samples, from + k, inFrames, channels, 1, isSigned);
             }
         }
-        out[2 * j] = ToInt16(left);
-        out[2 * j + 1] = ToInt16(rightSum);
+        out[2 * n] = ToInt16(left);
+        out[2 * n + 1] = ToInt16(rightSum);
     }
 }

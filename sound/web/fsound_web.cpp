@@ -1,14 +1,24 @@
-// The audio library in the browser, on WebAudio. Sounds are converted once,
-// when they are opened, to 16-bit stereo at the audio context's own rate (so
-// the browser resamples nothing), and mixed by the project's mixer on the
-// page's main thread; an AudioWorklet (or, where there is none, a
-// ScriptProcessorNode) plays the stretches handed to it. sound/web/timed_mix
-// keeps the mixer the game sees at the audio clock, so FSOUND_IsPlaying goes
-// false when a sound has been played out, not when it was mixed.
+// The audio library in the browser, on WebAudio. Sounds are converted to
+// 16-bit stereo at the audio context's own rate (so the browser resamples
+// nothing), and mixed by the project's mixer on the page's main thread; an
+// AudioWorklet (or, where there is none, a ScriptProcessorNode) plays the
+// stretches handed to it. sound/web/timed_mix keeps the mixer the game sees
+// at the audio clock, so FSOUND_IsPlaying goes false when a sound has been
+// played out, not when it was mixed.
 //
 // The JavaScript half is fsound_web.js, carried to the host's link by this
 // target. Only opening and closing a stream allocate; playing, stopping,
-// volume and mixing never do.
+// volume, converting and mixing never do.
+//
+// Converting is never on the game's path: opening a stream only reads the
+// file's header and makes room for the converted sound (silence), and the
+// samples are converted in slices when the page is idle (FsoundWebConvert,
+// called by the JavaScript half). A sound played before it is converted
+// plays that silence, for its whole length, so the game sees it end when it
+// would. The host may hold conversion back until the files' samples are in
+// memory (the page fetches them after its first frame): FsoundWebHoldSamples
+// before the files are opened, FsoundWebSamplesArrived once they are there.
+// The files must stay in memory while their streams are open.
 //
 // Handles are serial numbers dressed as pointers, as in the SDL library, with
 // the same choices where the calls leave one, except:
@@ -25,13 +35,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "sound/fsound.h"
 #include "sound/fsound_output.h"
 #include "sound/mix/fsound_mixer.h"
-#include "sound/mix/stream_handles.h"
 #include "sound/mix/pcm_convert.h"
+#include "sound/mix/stream_handles.h"
 #include "sound/mix/wav_reader.h"
 #include "sound/web/timed_mix.h"
 
@@ -41,8 +51,9 @@ extern "C" {
 int32_t fsound_web_start();
 void fsound_web_stop();
 // Writes the context clock and the wall clock, in frames, to readings[0..1],
-// and to readings[2] how far the audio thread has lately run past `clock`
-// by the time a stretch posted with it arrived;
+// to readings[2] how far the audio thread has lately run past `clock`
+// by the time a stretch posted with it arrived, and to readings[3] which
+// audio context it is (a number that changes when one replaces another);
 // returns kClockRunning | kOutputReady as they hold.
 int32_t fsound_web_clock(double* readings);
 // Hands frames (interleaved stereo) to the output, to be played from the
@@ -51,6 +62,8 @@ int32_t fsound_web_clock(double* readings);
 void fsound_web_post(const int16_t* frames, uint32_t count, double at, double clock);
 // Asks for a FsoundWebPump soon, once the game's call has returned.
 void fsound_web_request_pump();
+// Asks for FsoundWebConvert calls in idle time until nothing is left.
+void fsound_web_request_convert();
 }
 
 namespace {
@@ -76,7 +89,16 @@ constexpr uint32_t kPostFrames = 4096;
 
 struct StreamRecord {
     uint32_t serial;              // STREAM_NONE for a free entry
-    std::vector<int16_t> frames;  // interleaved stereo at the context's rate
+    // Interleaved stereo at the context's rate, zeros (silence) until
+    // converted; zeroed as it is allocated (an element-by-element fill of
+    // a vector costs the first frame a millisecond and more).
+    std::unique_ptr<int16_t[]> frames;
+    uint32_t frameCount;
+    const uint8_t* samples;  // the file's samples, in the caller's memory
+    WavInfo info;
+    bool isSigned;
+    uint32_t converted;  // frames converted so far
+    bool wanted;         // played before it was converted: converted first
 };
 
 struct Library {
@@ -86,6 +108,8 @@ struct Library {
     int32_t bufferMs = kDefaultBufferMs;
     uint32_t lastSerial = STREAM_NONE;
     bool outputMuted = false;
+    bool samplesHeld = false;  // the host has not yet put the files' samples in memory
+    double contextEpoch = 0;   // which audio context the clock last read
     AudioClock clock{};
     uint64_t heard = 0;
     TimedMix mix{};
@@ -105,13 +129,24 @@ StreamRecord* FreeRecord() { return FreeStreamRecord(lib.streams); }
 
 // Brings the game's mixer up to the audio clock.
 void Sync() {
-    double readings[3] = {0.0, 0.0, 0.0};
+    double readings[4] = {0.0, 0.0, 0.0, 0.0};
     const int32_t state = fsound_web_clock(readings);
     // Shrinking it holds the game's view still until the clock catches up.
     lib.mix.marginFrames = static_cast<uint32_t>(
         std::clamp<double>(readings[2] + kQuantumFrames, kMarginFrames, kMaxMarginFrames));
     const bool ready = (state & kOutputReady) != 0;
-    lib.heard = AudioClockRead(lib.clock, (state & kClockRunning) != 0, readings[0], readings[1]);
+    const bool running = (state & kClockRunning) != 0;
+    if (readings[3] != lib.contextEpoch) {
+        // A new audio context (the old one would not resume): its clock
+        // starts afresh, so the timeline goes on from the wall clock's
+        // reading, and its output holds nothing of what was handed out.
+        if (lib.clock.started) {
+            AudioClockRead(lib.clock, false, readings[0], readings[1]);
+            TimedMixChanged(lib.mix);
+        }
+        lib.contextEpoch = readings[3];
+    }
+    lib.heard = AudioClockRead(lib.clock, running, readings[0], readings[1]);
     if (ready && !lib.outputReady) {
         TimedMixChanged(lib.mix);  // nothing was handed out while unheard
     }
@@ -132,8 +167,9 @@ void Forget(uint32_t serial) {
     Changed();
 }
 
-void ConvertSamples(const uint8_t* file, size_t length, uint32_t mode,
-                    std::vector<int16_t>& frames) {
+// Reads the file's header and makes room for the converted sound, which is
+// silence until FsoundWebConvert has been through it.
+void PrepareStream(StreamRecord& record, const uint8_t* file, size_t length, uint32_t mode) {
     WavInfo info;
     if (!ReadWav(file, length, &info) || !IsPlayablePcm8(info)) {
         return;
@@ -143,16 +179,56 @@ void ConvertSamples(const uint8_t* file, size_t length, uint32_t mode,
         return;
     }
     // WAV's own 8-bit samples are unsigned; signed only when asked for alone.
-    const bool isSigned = (mode & SOUND_MODE_SIGNED) != 0 && (mode & SOUND_MODE_UNSIGNED) == 0;
-    const uint32_t rate = static_cast<uint32_t>(lib.rate);
-    frames.resize(static_cast<size_t>(ConvertedFrameCount(inFrames, info.rate, rate)) * 2);
-    ConvertPcm8(file + info.dataOffset, inFrames, info.channels, isSigned, info.rate, rate,
-                frames.data());
+    record.isSigned = (mode & SOUND_MODE_SIGNED) != 0 && (mode & SOUND_MODE_UNSIGNED) == 0;
+    record.info = info;
+    record.samples = file + info.dataOffset;
+    record.frameCount = ConvertedFrameCount(inFrames, info.rate, static_cast<uint32_t>(lib.rate));
+    record.frames = std::make_unique<int16_t[]>(static_cast<size_t>(record.frameCount) * 2);
+}
+
+uint32_t FramesOf(const StreamRecord& record) { return record.frames ? record.frameCount : 0; }
+
+bool Playing(const StreamRecord& record) {
+    return MixerChannelOf(lib.mix.now, record.serial) >= 0 ||
+           MixerChannelOf(lib.mix.ahead, record.serial) >= 0;
+}
+
+// The stream to convert next: one begun, then one the game has asked for,
+// then any; never one that plays (it would be heard from the middle on).
+StreamRecord* NextToConvert() {
+    StreamRecord* best = nullptr;
+    int bestRank = 0;
+    for (StreamRecord& record : lib.streams) {
+        if (record.serial == STREAM_NONE || record.converted >= FramesOf(record) ||
+            Playing(record)) {
+            continue;
+        }
+        const int rank = record.converted > 0 ? 3 : record.wanted ? 2 : 1;
+        if (rank > bestRank) {
+            best = &record;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+uint32_t FramesLeftToConvert() {
+    uint32_t left = 0;
+    for (const StreamRecord& record : lib.streams) {
+        if (record.serial != STREAM_NONE) {
+            left += FramesOf(record) - record.converted;
+        }
+    }
+    return left;
 }
 
 void ReleaseStream(StreamRecord& record) {
     record.serial = STREAM_NONE;
-    std::vector<int16_t>().swap(record.frames);
+    record.frames.reset();
+    record.frameCount = 0;
+    record.samples = nullptr;
+    record.converted = 0;
+    record.wanted = false;
 }
 
 }  // namespace
@@ -176,6 +252,43 @@ extern "C" EMSCRIPTEN_KEEPALIVE void FsoundWebPump() {
         }
         fsound_web_post(lib.post.data(), frames, AudioClockSourceFrame(lib.clock, start),
                         AudioClockSourceFrame(lib.clock, lib.heard));
+    }
+}
+
+// Converts at most `maxFrames` frames of the streams still to convert, in
+// the JavaScript half's idle time; returns the frames still left (of streams
+// that play too, which wait until they have ended). Nothing while the host
+// holds the samples back.
+extern "C" EMSCRIPTEN_KEEPALIVE uint32_t FsoundWebConvert(uint32_t maxFrames) {
+    if (!lib.running || lib.samplesHeld) {
+        return 0;
+    }
+    uint32_t budget = maxFrames;
+    while (budget > 0) {
+        StreamRecord* record = NextToConvert();
+        if (record == nullptr) {
+            break;
+        }
+        const uint32_t count = std::min(budget, FramesOf(*record) - record->converted);
+        const uint32_t inFrames =
+            static_cast<uint32_t>(record->info.dataSize / record->info.channels);
+        ConvertPcm8Range(record->samples, inFrames, record->info.channels, record->isSigned,
+                         record->info.rate, static_cast<uint32_t>(lib.rate), record->converted,
+                         count, record->frames.get() + static_cast<size_t>(record->converted) * 2);
+        record->converted += count;
+        budget -= count;
+    }
+    return FramesLeftToConvert();
+}
+
+// The host: the files' samples are not in memory yet (before they are
+// opened), and then they are.
+extern "C" EMSCRIPTEN_KEEPALIVE void FsoundWebHoldSamples() { lib.samplesHeld = true; }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void FsoundWebSamplesArrived() {
+    lib.samplesHeld = false;
+    if (lib.running) {
+        fsound_web_request_convert();
     }
 }
 
@@ -220,22 +333,31 @@ FSOUND_STREAM* FSOUND_Stream_Open(const char* data, uint32_t mode, int32_t offse
         return StreamHandle(serial);  // a handle that plays nothing
     }
     record->serial = serial;
-    record->frames.clear();
+    record->frames.reset();
+    record->frameCount = 0;
+    record->converted = 0;
+    record->wanted = false;
     if (data != nullptr && offset >= 0 && length > 0) {
-        ConvertSamples(reinterpret_cast<const uint8_t*>(data) + offset, static_cast<size_t>(length),
-                       mode, record->frames);
+        PrepareStream(*record, reinterpret_cast<const uint8_t*>(data) + offset,
+                      static_cast<size_t>(length), mode);
+    }
+    if (!lib.samplesHeld && record->frames) {
+        fsound_web_request_convert();
     }
     return StreamHandle(serial);
 }
 
 int32_t FSOUND_Stream_Play(int32_t channel, FSOUND_STREAM* stream) {
-    const StreamRecord* record = FindStream(stream);
+    StreamRecord* record = FindStream(stream);
     if (record == nullptr) {
         return -1;
     }
+    if (record->converted < FramesOf(*record)) {
+        record->wanted = true;  // silent this time; converted first
+        fsound_web_request_convert();
+    }
     Sync();
-    const MixSound sound{record->serial, record->frames.data(),
-                         static_cast<uint32_t>(record->frames.size() / 2)};
+    const MixSound sound{record->serial, record->frames.get(), FramesOf(*record)};
     if (!MixerPlay(lib.mix.now, channel, sound)) {
         return -1;
     }

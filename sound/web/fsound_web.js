@@ -11,6 +11,15 @@
 // that arrive too late are dropped, and a gap plays as silence, so what is
 // heard stays on the frames the mix was made for.
 //
+// A context the browser stops (a phone call, the page hidden, iOS leaving it
+// "interrupted") is resumed when the page is shown again, gains the focus or
+// is touched; one that will not resume is replaced by a new one, and the
+// sounds keep time on the wall clock in between, as before the first
+// gesture.
+//
+// The C++ half converts its sounds in slices when the page is idle
+// (requestIdleCallback, or short timeouts where there is none).
+//
 // For tests and the page: tindaraAudio (on the module and globally) tells the
 // context's state, the output in use, and a peak meter of what was played.
 mergeInto(LibraryManager.library, {
@@ -29,6 +38,13 @@ mergeInto(LibraryManager.library, {
     meter: {peak: 0, sounded: 0},
     lag: 0,            // frames the worklet runs past the clock the stretches are made at
     gestureEvents: ['pointerdown', 'mousedown', 'keydown', 'touchend'],
+    // On the window: the page back from the background cache, the focus.
+    returnEvents: ['pageshow', 'focus'],
+    rate: 0,           // the rate the library mixes at: the first context's
+    epoch: 0,          // moves on when a new context replaces one that would not resume
+    everRan: false,    // this context has played: not running now means it was stopped
+    reviving: null,    // the check after a resume, while one is pending
+    converting: false, // idle-time conversion asked for
 
     // Stretches of interleaved stereo frames, ordered and never overlapping.
     queuePush: function(queue, start, data) {
@@ -118,23 +134,97 @@ mergeInto(LibraryManager.library, {
     },
 
     // The first gesture (and any later one, after the browser suspended the
-    // context) resumes it.
+    // context) resumes it; so does the page coming back.
     listen: function(on) {
       var W = FsoundWeb;
       if (typeof addEventListener != 'function') return;
+      var doc = typeof document != 'undefined' && document.addEventListener ? document : null;
       if (on && !W.gesture) {
-        W.gesture = function() {
-          var c = W.ctx;
-          if (c && c.state !== 'running' && c.state !== 'closed') {
-            var p = c.resume();
-            if (p && p.catch) p.catch(function() {});
-          }
-        };
-        W.gestureEvents.forEach(function(e) { addEventListener(e, W.gesture, true); });
+        W.gesture = function() { W.revive(); };
+        W.gestureEvents.concat(W.returnEvents).forEach(function(e) { addEventListener(e, W.gesture, true); });
+        if (doc) doc.addEventListener('visibilitychange', W.gesture, true);
       } else if (!on && W.gesture) {
-        W.gestureEvents.forEach(function(e) { removeEventListener(e, W.gesture, true); });
+        W.gestureEvents.concat(W.returnEvents).forEach(function(e) { removeEventListener(e, W.gesture, true); });
+        if (doc) doc.removeEventListener('visibilitychange', W.gesture, true);
         W.gesture = null;
       }
+    },
+
+    hidden: function() {
+      return typeof document != 'undefined' && document.visibilityState === 'hidden';
+    },
+
+    // Resumes a context that is not running while the page is shown. One
+    // that has played before and refuses (or is still not running a moment
+    // later) is replaced; one that never ran waits for the first gesture.
+    revive: function() {
+      var W = FsoundWeb;
+      var c = W.ctx;
+      if (!c || c.state === 'running' || c.state === 'closed' || W.hidden()) return;
+      var generation = W.generation;
+      var replace = function() {
+        if (generation === W.generation && W.ctx === c && c.state !== 'running' && W.everRan) W.replace();
+      };
+      var p;
+      try {
+        p = c.resume();
+      } catch (e) {
+        replace();
+        return;
+      }
+      if (p && p.then) p.then(function() {}, replace);
+      if (W.everRan && !W.reviving && typeof setTimeout == 'function') {
+        W.reviving = setTimeout(function() {
+          W.reviving = null;
+          replace();
+        }, 1500);
+      }
+    },
+
+    // A new context, output and all, in place of one that will not resume.
+    replace: function() {
+      var W = FsoundWeb;
+      W.closeContext();
+      W.epoch++;
+      if (!W.makeContext(W.rate)) {
+        // No new one: silent from here on, time kept on the wall clock.
+        W.silent = true;
+        W.kind = 'none';
+        W.ready = false;
+      }
+      W.publish();
+      W.askPump();
+    },
+
+    // Idle-time conversion: slices until the C++ half has nothing left, or
+    // waits while what is left plays.
+    convertSoon: function() {
+      var W = FsoundWeb;
+      if (W.converting || typeof setTimeout != 'function') return;
+      W.converting = true;
+      var slice = 4096;
+      var step = function(deadline) {
+        var left = 0, before = -1;
+        var until = (typeof performance != 'undefined' ? performance.now() : Date.now()) + 4;
+        for (;;) {
+          left = _FsoundWebConvert(slice);
+          if (left === 0 || left === before) break;
+          before = left;
+          var now = typeof performance != 'undefined' ? performance.now() : Date.now();
+          if (deadline ? deadline.timeRemaining() < 2 : now >= until) break;
+        }
+        W.converting = false;
+        if (left === 0) return;
+        if (left === before) {
+          // What is left plays now: try again when it may have ended.
+          W.converting = true;
+          setTimeout(function() { W.converting = false; W.convertSoon(); }, 100);
+        } else {
+          W.convertSoon();
+        }
+      };
+      if (typeof requestIdleCallback == 'function') requestIdleCallback(step, {timeout: 500});
+      else setTimeout(function() { step(null); }, 0);
     },
 
     useWorklet: function(ctx, generation) {
@@ -186,6 +276,72 @@ mergeInto(LibraryManager.library, {
       W.askPump();
     },
 
+    // Making and closing a context, for the start and for a replacement (at
+    // the rate the sounds were converted for, where the browser lets it be set).
+    makeContext: function(rate) {
+      var W = FsoundWeb;
+      var AC = typeof AudioContext != 'undefined' ? AudioContext :
+               typeof webkitAudioContext != 'undefined' ? webkitAudioContext : null;
+      var ctx = null;
+      if (AC) {
+        var tries = rate ? [{latencyHint: 'interactive', sampleRate: rate}, {latencyHint: 'interactive'}]
+                         : [{latencyHint: 'interactive'}];
+        for (var i = 0; i < tries.length && !ctx; i++) {
+          try {
+            ctx = new AC(tries[i]);
+          } catch (e) {
+            ctx = null;
+          }
+        }
+      }
+      if (!ctx) return false;
+      W.silent = false;
+      W.generation++;
+      W.ctx = ctx;
+      W.node = null;
+      W.kind = 'none';
+      W.ready = false;
+      W.meter = {peak: 0, sounded: 0};
+      W.lag = 0;
+      W.everRan = ctx.state === 'running';
+      ctx.onstatechange = function() {
+        if (ctx.state === 'running') W.everRan = true;
+        W.askPump();
+      };
+      if (ctx.audioWorklet && typeof AudioWorkletNode != 'undefined') {
+        W.useWorklet(ctx, W.generation);
+      } else {
+        W.useScriptProcessor(ctx);
+      }
+      return true;
+    },
+
+    closeContext: function() {
+      var W = FsoundWeb;
+      W.generation++;
+      if (W.reviving) {
+        clearTimeout(W.reviving);
+        W.reviving = null;
+      }
+      if (W.node) {
+        if (W.node.port) W.node.port.onmessage = null;
+        W.node.onaudioprocess = null;
+        try { W.node.disconnect(); } catch (e) {}
+      }
+      if (W.ctx) {
+        W.ctx.onstatechange = null;
+        try {
+          var p = W.ctx.close();
+          if (p && p.catch) p.catch(function() {});
+        } catch (e) {}
+      }
+      W.ctx = null;
+      W.node = null;
+      W.kind = 'none';
+      W.ready = false;
+      W.queue = null;
+    },
+
     publish: function() {
       var W = FsoundWeb;
       var api = {
@@ -199,7 +355,9 @@ mergeInto(LibraryManager.library, {
         // How far the audio thread runs past the clock the main thread reads,
         // by the time a stretch made then reaches it (lately, at most); the
         // library keeps its margin beyond this.
-        lagFrames: function() { return W.lag; }
+        lagFrames: function() { return W.lag; },
+        // Frames of the opened sounds still to be converted.
+        framesToConvert: function() { return _FsoundWebConvert(0); }
       };
       Module['tindaraAudio'] = api;
       if (typeof globalThis != 'undefined') globalThis['tindaraAudio'] = api;
@@ -209,17 +367,8 @@ mergeInto(LibraryManager.library, {
   fsound_web_start__deps: ['$FsoundWeb'],
   fsound_web_start: function() {
     var W = FsoundWeb;
-    var AC = typeof AudioContext != 'undefined' ? AudioContext :
-             typeof webkitAudioContext != 'undefined' ? webkitAudioContext : null;
-    var ctx = null;
-    if (AC) {
-      try {
-        ctx = new AC({latencyHint: 'interactive'});
-      } catch (e) {
-        ctx = null;
-      }
-    }
-    if (!ctx) {
+    W.epoch = 0;
+    if (!W.makeContext(0)) {
       // No sound at all: the game plays on in silence, as the desktop does
       // on its silent driver, its sounds keeping time on the wall clock.
       W.generation++;
@@ -227,62 +376,34 @@ mergeInto(LibraryManager.library, {
       W.silent = true;
       W.kind = 'none';
       W.ready = false;
+      W.rate = W.silentRate;
       W.publish();
       return W.silentRate;
     }
-    W.silent = false;
-    W.generation++;
-    W.ctx = ctx;
-    W.node = null;
-    W.kind = 'none';
-    W.ready = false;
-    W.meter = {peak: 0, sounded: 0};
-    W.lag = 0;
-    ctx.onstatechange = function() { W.askPump(); };
+    W.rate = W.ctx.sampleRate | 0;
     W.listen(true);
-    if (ctx.audioWorklet && typeof AudioWorkletNode != 'undefined') {
-      W.useWorklet(ctx, W.generation);
-    } else {
-      W.useScriptProcessor(ctx);
-    }
     W.publish();
-    return ctx.sampleRate | 0;
+    return W.rate;
   },
 
   fsound_web_stop__deps: ['$FsoundWeb'],
   fsound_web_stop: function() {
     var W = FsoundWeb;
-    W.generation++;
     W.listen(false);
-    if (W.node) {
-      if (W.node.port) W.node.port.onmessage = null;
-      W.node.onaudioprocess = null;
-      try { W.node.disconnect(); } catch (e) {}
-    }
-    if (W.ctx) {
-      W.ctx.onstatechange = null;
-      try {
-        var p = W.ctx.close();
-        if (p && p.catch) p.catch(function() {});
-      } catch (e) {}
-    }
-    W.ctx = null;
+    W.closeContext();
     W.silent = false;
-    W.node = null;
-    W.kind = 'none';
-    W.ready = false;
-    W.queue = null;
   },
 
   fsound_web_clock__deps: ['$FsoundWeb'],
   fsound_web_clock: function(readings) {
     var W = FsoundWeb;
     var ctx = W.ctx;
+    HEAPF64[(readings >> 3) + 3] = W.epoch;
     if (!ctx) {
       if (!W.silent) return 0;
       var wall = typeof performance != 'undefined' ? performance.now() : Date.now();
       HEAPF64[readings >> 3] = 0;
-      HEAPF64[(readings >> 3) + 1] = wall * W.silentRate / 1000;
+      HEAPF64[(readings >> 3) + 1] = wall * (W.rate || W.silentRate) / 1000;
       HEAPF64[(readings >> 3) + 2] = 0;
       return 0;
     }
@@ -313,5 +434,10 @@ mergeInto(LibraryManager.library, {
   fsound_web_request_pump__deps: ['$FsoundWeb'],
   fsound_web_request_pump: function() {
     FsoundWeb.askPump();
+  },
+
+  fsound_web_request_convert__deps: ['$FsoundWeb'],
+  fsound_web_request_convert: function() {
+    FsoundWeb.convertSoon();
   }
 });

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -385,6 +386,14 @@ TEST(ChangedRows, FindsTheChangedRowsAndJoinsNearOnes) {
     ASSERT_EQ(ChangedRows(before.data(), after.data(), ranges, 2), 2);
     EXPECT_EQ(ranges[1].first, 100);
     EXPECT_EQ(ranges[1].end, 294);
+
+    // Within some rows alone: changes outside them are not looked at.
+    ASSERT_EQ(ChangedRows(before.data(), after.data(), RowRange{11, 101}, ranges, 3), 2);
+    EXPECT_EQ(ranges[0].first, 14);
+    EXPECT_EQ(ranges[0].end, 15);
+    EXPECT_EQ(ranges[1].first, 100);
+    EXPECT_EQ(ranges[1].end, 101);
+    EXPECT_EQ(ChangedRows(before.data(), after.data(), RowRange{15, 100}, ranges, 3), 0);
 }
 
 // --- the window surface --------------------------------------------------------------------------
@@ -476,6 +485,40 @@ TEST_F(WindowSurface, ShowsThePictureWholeAfterChangesAndResizes) {
     EXPECT_EQ(surface->w, bounds.w);
     EXPECT_EQ(surface->h, bounds.h);
     ExpectSurfaceShowsThePicture();
+}
+
+TEST_F(WindowSurface, AFrameShowsEveryRowItChangedAndNoOverlayLeftBehind) {
+    Start();
+    std::vector<uint16_t> picture(SCREEN_WIDTH * PICTURE_HEIGHT, 0x4208);
+    HostPresent(mainWindow, picture.data());
+    ExpectSurfaceShowsThePicture();
+    // Rows far apart change in one frame: the band between them goes to the
+    // window in one piece, and its rows that did not change keep what they
+    // showed.
+    for (int row : {3, 4, 130, 267}) {
+        picture[row * SCREEN_WIDTH + row % SCREEN_WIDTH] = static_cast<uint16_t>(0xF800 + row);
+    }
+    HostPresent(mainWindow, picture.data());
+    ExpectSurfaceShowsThePicture();
+
+    // An overlay drawn over the picture and taken away without a refresh of
+    // its own: the next frame, which changes one row elsewhere, composes the
+    // whole picture again, and the overlay is gone from all of it.
+    SetOverlay(OVERLAY_CURSOR, [](uint16_t* output) {
+        std::fill(output + 40 * SCREEN_WIDTH, output + 60 * SCREEN_WIDTH, 0x07E0);
+    });
+    picture[200 * SCREEN_WIDTH] = 0x001F;
+    HostPresent(mainWindow, picture.data());
+    ExpectSurfaceShowsThePicture();
+    EXPECT_EQ(DisplayOutput()[50 * SCREEN_WIDTH], 0x07E0);
+    SetOverlay(OVERLAY_CURSOR, nullptr);
+    picture[210 * SCREEN_WIDTH] = 0x001F;
+    HostPresent(mainWindow, picture.data());
+    ExpectSurfaceShowsThePicture();
+    EXPECT_EQ(std::memcmp(DisplayOutput(), ScreenPixels(),
+                          SCREEN_WIDTH * WINDOW_CLIENT_HEIGHT * sizeof(uint16_t)),
+              0)
+        << "the composed picture still holds what the overlay drew";
 }
 
 // What TINDARA_PRESENT asks for, on the dummy driver (no GPU): the way the

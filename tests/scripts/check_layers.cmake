@@ -35,6 +35,8 @@ set(allow_sound/web sound/web sound/mix sound/fsound.h sound/fsound_output.h)
 # runner is the one host that reads the game's record (its digests, the
 # soak's checks, the autoplayer): it may include the whole core. The desktop
 # keeps its settings file with the best score's safe save (shell/safe_save.h).
+# The browser fetches the recordings after its first frame and writes them
+# where the embedded sounds lie (assets/sounds.h).
 set(tindara_core_parts shell rules render play sound assets)
 set(tindara_host_view shell/game.h shell/host.h sound/fsound_output.h render/screen.h)
 set(allow_shell/ui shell/ui render assets shell/game.h)
@@ -43,7 +45,7 @@ set(allow_shell/ui shell/ui render assets shell/game.h)
 set(allow_shell/replay shell/replay shell/game.h shell/host.h shell/safe_save.h)
 set(allow_shell/desktop shell/desktop shell/ui shell/replay ${tindara_host_view} assets/icon.h shell/safe_save.h)
 set(allow_shell/headless shell/headless shell/replay ${tindara_core_parts} tools/png/png_write.h)
-set(allow_shell/web shell/web shell/ui shell/replay ${tindara_host_view})
+set(allow_shell/web shell/web shell/ui shell/replay ${tindara_host_view} assets/sounds.h)
 
 # The only folders that may include an SDL header.
 set(sdl_parts shell/desktop sound/sdl)

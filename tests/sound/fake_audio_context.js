@@ -1,6 +1,6 @@
 // A stand-in for the browser's WebAudio, for the audio library's tests under
 // node (linked with --pre-js): an AudioContext whose clock moves only when a
-// test renders, an AudioWorklet that runs the library's own processor source
+// test renders and that a test can interrupt or keep from resuming, an AudioWorklet that runs the library's own processor source
 // on this thread, a ScriptProcessorNode, a wall clock the test sets, and the
 // page's gesture events. Everything happens at once, in order: no promise
 // needs the event loop.
@@ -10,10 +10,13 @@ var FakeAudio = (function() {
 
   function settled(ok) {
     return {
-      then: function(onDone) {
-        var error = ok ? null : new Error('the module does not load');
+      then: function(onDone, onFailed) {
+        var error = ok ? null : new Error('refused');
         if (ok) {
           try { onDone(); } catch (e) { error = e; }
+        } else if (onFailed) {
+          onFailed(error);
+          error = null;
         }
         return {catch: function(onError) { if (error) onError(error); }};
       }
@@ -48,9 +51,16 @@ var FakeAudio = (function() {
     F.ctx = this;
   }
   Context.prototype.resume = function() {
+    F.resumes++;
+    if (F.resumeFails) return settled(false);
     this.state = 'running';
     if (this.onstatechange) this.onstatechange();
     return settled(true);
+  };
+  // The browser stopping the context (a phone call: iOS says "interrupted").
+  F.interrupt = function() {
+    F.ctx.state = 'interrupted';
+    if (F.ctx.onstatechange) F.ctx.onstatechange();
   };
   Context.prototype.close = function() {
     this.state = 'closed';
@@ -91,6 +101,8 @@ var FakeAudio = (function() {
     F.workletFails = false;
     F.failConstruct = false;
     F.constructed = 0;
+    F.resumes = 0;
+    F.resumeFails = false;
     F.closed = 0;
     F.posted = 0;
     F.ctx = null;

@@ -5,6 +5,7 @@
 #include <emscripten/emscripten.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "tests/sound/wav_fixture.h"
 
 extern "C" void FsoundWebPump();
+extern "C" uint32_t FsoundWebConvert(uint32_t maxFrames);
+extern "C" void FsoundWebHoldSamples();
+extern "C" void FsoundWebSamplesArrived();
 
 namespace {
 
@@ -106,6 +110,14 @@ protected:
         return FSOUND_Init(44100, 48, 2) != 0;
     }
 
+    // Opens the tone and converts it, as the page's idle time would.
+    FSOUND_STREAM* OpenTone() {
+        FSOUND_STREAM* stream = FSOUND_Stream_Open(reinterpret_cast<const char*>(tone.data()),
+                                                   kUnsigned, 0, static_cast<int32_t>(tone.size()));
+        EXPECT_EQ(FsoundWebConvert(1u << 24), 0u);
+        return stream;
+    }
+
     // Renders block by block until channel 3 stops; the clock then, or -1.
     int RenderUntilSilent(int block, int limit) {
         for (int at = 0; at < limit; at += block) {
@@ -131,8 +143,7 @@ TEST_F(FsoundWebTest, WithoutAnAudioContextSoundsKeepTimeUnheard) {
         none.noContext = !throws;
         none.contextThrows = throws;
         ASSERT_TRUE(Start(none)) << "constructor throws: " << throws;
-        FSOUND_STREAM* stream = FSOUND_Stream_Open(reinterpret_cast<const char*>(tone.data()),
-                                                   kUnsigned, 0, static_cast<int32_t>(tone.size()));
+        FSOUND_STREAM* stream = OpenTone();
         ASSERT_EQ(FSOUND_Stream_Play(3, stream), 3);
         AdvanceWall(80);
         EXPECT_TRUE(FSOUND_IsPlaying(3));
@@ -154,8 +165,7 @@ TEST_F(FsoundWebTest, ASoundIsPlayedOutBeforeItCountsAsStopped) {
     ASSERT_TRUE(Start(Options{}));
     EXPECT_EQ(EM_ASM_INT({ return tindaraAudio.rate(); }), kRate);
     EXPECT_EQ(EM_ASM_INT({ return tindaraAudio.output() == 'worklet'; }), 1);
-    FSOUND_STREAM* stream = FSOUND_Stream_Open(reinterpret_cast<const char*>(tone.data()),
-                                               kUnsigned, 0, static_cast<int32_t>(tone.size()));
+    FSOUND_STREAM* stream = OpenTone();
     ASSERT_EQ(FSOUND_Stream_Play(3, stream), 3);
     EXPECT_TRUE(FSOUND_IsPlaying(3));
     const int stoppedAt = RenderUntilSilent(128, kRate);
@@ -181,8 +191,7 @@ TEST_F(FsoundWebTest, ASoundIsPlayedOutBeforeItCountsAsStopped) {
 TEST_F(FsoundWebTest, MutedSoundsAreSilentButEndInTime) {
     ASSERT_TRUE(Start(Options{}));
     SoundSetOutputMuted(true);
-    FSOUND_STREAM* stream = FSOUND_Stream_Open(reinterpret_cast<const char*>(tone.data()),
-                                               kUnsigned, 0, static_cast<int32_t>(tone.size()));
+    FSOUND_STREAM* stream = OpenTone();
     ASSERT_EQ(FSOUND_Stream_Play(3, stream), 3);
     const int stoppedAt = RenderUntilSilent(128, kRate);
     EXPECT_NEAR(stoppedAt, kToneFrames, 2 * 128);
@@ -200,8 +209,7 @@ TEST_F(FsoundWebTest, BeforeTheFirstGestureSoundsKeepTimeUnheard) {
     Options suspended;
     suspended.suspended = true;
     ASSERT_TRUE(Start(suspended));
-    FSOUND_STREAM* stream = FSOUND_Stream_Open(reinterpret_cast<const char*>(tone.data()),
-                                               kUnsigned, 0, static_cast<int32_t>(tone.size()));
+    FSOUND_STREAM* stream = OpenTone();
     ASSERT_EQ(FSOUND_Stream_Play(3, stream), 3);
     AdvanceWall(80);
     EXPECT_TRUE(FSOUND_IsPlaying(3));
@@ -228,8 +236,7 @@ TEST_F(FsoundWebTest, BeforeTheFirstGestureSoundsKeepTimeUnheard) {
 // reports, and the next plays keep their first frames.
 TEST_F(FsoundWebTest, TheMarginGrowsToWhatTheAudioThreadNeeds) {
     ASSERT_TRUE(Start(Options{}));
-    FSOUND_STREAM* stream = FSOUND_Stream_Open(reinterpret_cast<const char*>(tone.data()),
-                                               kUnsigned, 0, static_cast<int32_t>(tone.size()));
+    FSOUND_STREAM* stream = OpenTone();
     Render(4096);
     EXPECT_EQ(EM_ASM_INT({ return tindaraAudio.lagFrames(); }), 0);
     EM_ASM({ FakeAudio.burst = 8; });
@@ -257,8 +264,7 @@ TEST_F(FsoundWebTest, AScriptProcessorServesWhereThereIsNoWorklet) {
         o.workletFails = fails;
         ASSERT_TRUE(Start(o)) << fails;
         EXPECT_EQ(EM_ASM_INT({ return tindaraAudio.output() == 'script-processor'; }), 1) << fails;
-        FSOUND_STREAM* stream = FSOUND_Stream_Open(reinterpret_cast<const char*>(tone.data()),
-                                                   kUnsigned, 0, static_cast<int32_t>(tone.size()));
+        FSOUND_STREAM* stream = OpenTone();
         Render(1024);  // the processor's first buffer sets its clock
         ASSERT_EQ(FSOUND_Stream_Play(3, stream), 3);
         const int stoppedAt = RenderUntilSilent(1024, kRate);
@@ -284,8 +290,7 @@ TEST_F(FsoundWebTest, BrokenHandlesDoNothingAndCloseLetsGo) {
     EXPECT_EQ(FSOUND_Stream_Play(4, bad), -1);
     EXPECT_EQ(FSOUND_Stream_Play(4, reinterpret_cast<FSOUND_STREAM*>(uintptr_t{0xBEEF})), -1);
     EXPECT_EQ(FSOUND_Stream_Stop(nullptr), 0);
-    FSOUND_STREAM* stream = FSOUND_Stream_Open(reinterpret_cast<const char*>(tone.data()),
-                                               kUnsigned, 0, static_cast<int32_t>(tone.size()));
+    FSOUND_STREAM* stream = OpenTone();
     ASSERT_EQ(FSOUND_Stream_Play(4, stream), 4);
     Render(1024);
     EXPECT_EQ(FSOUND_Stream_Close(stream), 1);
@@ -303,4 +308,89 @@ TEST_F(FsoundWebTest, BrokenHandlesDoNothingAndCloseLetsGo) {
     EXPECT_EQ(EM_ASM_INT({ return FakeAudio.listenerCount(); }), 0);
     EXPECT_EQ(FSOUND_IsPlaying(4), 0);
     EXPECT_EQ(FSOUND_Stream_Play(4, stream), -1);
+}
+
+// Opening converts nothing: a sound played before the page's idle time has
+// converted it plays silence for its whole length, so the game sees it end
+// when it would; converting skips it while it plays, and once it has ended
+// and been converted it is heard.
+TEST_F(FsoundWebTest, ASoundPlayedBeforeItIsConvertedIsSilentAndKeepsItsTime) {
+    ASSERT_TRUE(Start(Options{}));
+    FSOUND_STREAM* stream = FSOUND_Stream_Open(reinterpret_cast<const char*>(tone.data()),
+                                               kUnsigned, 0, static_cast<int32_t>(tone.size()));
+    ASSERT_EQ(FSOUND_Stream_Play(3, stream), 3);
+    EXPECT_GT(FsoundWebConvert(1u << 24), 0u) << "converted while it played";
+    const int stoppedAt = RenderUntilSilent(128, kRate);
+    EXPECT_NEAR(stoppedAt, kToneFrames, 2 * 128);
+    Render(4096);
+    EXPECT_EQ(Peak(), 0.0);
+    EXPECT_EQ(FsoundWebConvert(1u << 24), 0u);
+    ASSERT_EQ(FSOUND_Stream_Play(3, stream), 3);
+    ASSERT_GT(RenderUntilSilent(128, kRate), 0);
+    Render(4096);
+    EXPECT_NEAR(Peak(), 100.0 / 128.0, 0.02);
+    EXPECT_NEAR(LastSounding() - FirstSounding(), kToneFrames, 40);
+}
+
+// The page fetches the files' samples after its first frame: held back,
+// nothing is converted (only the header is there); once they have arrived,
+// slices of any size convert the sound whole.
+TEST_F(FsoundWebTest, HeldSamplesAreConvertedOnlyAfterTheyArriveInSlices) {
+    ASSERT_TRUE(Start(Options{}));
+    FsoundWebHoldSamples();
+    std::vector<uint8_t> file(tone.size(), 0);
+    constexpr size_t kHeader = 44;
+    std::copy(tone.begin(), tone.begin() + kHeader, file.begin());
+    FSOUND_STREAM* stream = FSOUND_Stream_Open(reinterpret_cast<const char*>(file.data()),
+                                               kUnsigned, 0, static_cast<int32_t>(file.size()));
+    EXPECT_EQ(FsoundWebConvert(1u << 24), 0u) << "converted before the samples arrived";
+    std::copy(tone.begin(), tone.end(), file.begin());
+    FsoundWebSamplesArrived();
+    uint32_t left = FsoundWebConvert(1000);
+    int slices = 1;
+    while (left > 0 && slices < 100) {
+        const uint32_t next = FsoundWebConvert(1000);
+        ASSERT_LT(next, left);
+        left = next;
+        ++slices;
+    }
+    EXPECT_EQ(slices, (kToneFrames + 999) / 1000);
+    ASSERT_EQ(FSOUND_Stream_Play(3, stream), 3);
+    ASSERT_GT(RenderUntilSilent(128, kRate), 0);
+    Render(4096);
+    EXPECT_NEAR(Peak(), 100.0 / 128.0, 0.02);
+    EXPECT_NEAR(LastSounding() - FirstSounding(), kToneFrames, 40);
+}
+
+// The browser stops the context (a phone call); the next gesture resumes
+// it, or, when it will not resume, a new context replaces it. Meanwhile the
+// sounds keep time on the wall clock, and afterwards they are heard.
+TEST_F(FsoundWebTest, AStoppedContextIsResumedOrReplaced) {
+    for (bool refuses : {false, true}) {
+        ASSERT_TRUE(Start(Options{})) << refuses;
+        FSOUND_STREAM* stream = OpenTone();
+        Render(1024);
+        EM_ASM({ FakeAudio.interrupt(); });
+        EXPECT_EQ(EM_ASM_INT({ return tindaraAudio.state() == 'interrupted'; }), 1);
+        ASSERT_EQ(FSOUND_Stream_Play(3, stream), 3);
+        AdvanceWall(120);  // the tone's 100 ms, on the wall clock
+        EXPECT_FALSE(FSOUND_IsPlaying(3)) << refuses;
+        EM_ASM({ FakeAudio.resumeFails = $0; }, refuses);
+        EM_ASM({ FakeAudio.gesture('pointerdown'); });
+        EXPECT_EQ(EM_ASM_INT({ return FakeAudio.constructed; }), refuses ? 2 : 1);
+        EXPECT_EQ(EM_ASM_INT({ return tindaraAudio.state() == 'running'; }), 1) << refuses;
+        FsoundWebPump();
+        EXPECT_EQ(FsoundWebConvert(1u << 24), 0u);
+        const int before = PlayedFrames();
+        ASSERT_EQ(FSOUND_Stream_Play(3, stream), 3);
+        ASSERT_GT(RenderUntilSilent(128, kRate), 0) << refuses;
+        Render(4096);
+        double peak = 0.0;
+        for (int f = before; f < PlayedFrames(); ++f) {
+            peak = std::max(peak, std::abs(Played(f, 0)));
+        }
+        EXPECT_NEAR(peak, 100.0 / 128.0, 0.02) << refuses;
+        FSOUND_Close();
+        EM_ASM({ FakeAudio.uninstall(); });
+    }
 }

@@ -180,3 +180,55 @@ TEST(ConvertPcm8, HeldLevelStaysAndTheEndFadesToSilence) {
         EXPECT_LT(std::abs(c.left.back()), 64 * 256 / 50) << outRate;
     }
 }
+
+struct SliceCase {
+    uint16_t channels;
+    uint32_t inRate, outRate, slice;
+};
+
+void PrintTo(const SliceCase& c, std::ostream* os) {
+    *os << c.channels << " channels " << c.inRate << " -> " << c.outRate << " in slices of "
+        << c.slice;
+}
+
+class ConvertRange : public testing::TestWithParam<SliceCase> {};
+
+// Converted slice by slice, as the browser's library does in idle time, a
+// sound comes out sample for sample as in one go, whatever other pair of
+// rates was converted in between (their weights share the table), and no
+// slice writes past its end.
+TEST_P(ConvertRange, SlicesGiveTheSameSamplesAsOneGo) {
+    const SliceCase& c = GetParam();
+    std::vector<uint8_t> samples = Tone(440, c.inRate, 0.05, 90);
+    if (c.channels == 2) {
+        std::vector<uint8_t> stereo;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            stereo.push_back(samples[i]);
+            stereo.push_back(static_cast<uint8_t>(255 - samples[i]));
+        }
+        samples = stereo;
+    }
+    const uint32_t inFrames = static_cast<uint32_t>(samples.size() / c.channels);
+    const uint32_t frames = ConvertedFrameCount(inFrames, c.inRate, c.outRate);
+    std::vector<int16_t> whole(frames * 2);
+    ConvertPcm8(samples.data(), inFrames, c.channels, false, c.inRate, c.outRate, whole.data());
+    std::vector<int16_t> sliced(frames * 2 + 8, 0x5A5A);
+    const std::vector<uint8_t> other = Tone(100, 8000, 0.01, 50);
+    std::vector<int16_t> scratch(ConvertedFrameCount(80, 8000, 44100) * 2);
+    for (uint32_t first = 0; first < frames; first += c.slice) {
+        ConvertPcm8Range(samples.data(), inFrames, c.channels, false, c.inRate, c.outRate, first,
+                         c.slice, &sliced[first * 2]);
+        ConvertPcm8(other.data(), 80, 1, false, 8000, 44100, scratch.data());
+    }
+    for (size_t i = frames * 2; i < sliced.size(); ++i) {
+        ASSERT_EQ(sliced[i], 0x5A5A) << "written past the end at " << i;
+    }
+    sliced.resize(frames * 2);
+    EXPECT_EQ(sliced, whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PairsAndSlices, ConvertRange,
+    testing::Values(SliceCase{1, 11025, 48000, 4096}, SliceCase{1, 11025, 48000, 1},
+                    SliceCase{2, 22050, 44100, 777}, SliceCase{1, 48000, 22050, 1000},
+                    SliceCase{1, 11025, 47999, 333}, SliceCase{1, 44100, 44100, 100}));

@@ -41,7 +41,10 @@ export function launchPersistent(userDataDir, options = {}) {
                                                         headless: true, ...options});
 }
 
-// Waits until the page's game has started and drawn its first frames.
+// Waits until the page's game has started and drawn its first frame (or,
+// for measure.mjs, a page before this one: its statistics).
 export async function waitStarted(page) {
-  await page.waitForFunction(() => window.tindara && window.tindara.stats.entries > 2, null, {timeout: 15000});
+  await page.waitForFunction(() => window.tindara && (document.documentElement.dataset.tindara === 'playing' ||
+                                                      (window.tindara.stats && window.tindara.stats.entries > 2)),
+                             null, {timeout: 15000});
 }

@@ -1,88 +1,52 @@
 // Tindara's browser tests: the page in Debian's chromium, driven by
 // playwright-core. Ends with "N passed, N failed"; exit code 1 on a failure.
 //   node tests/web/run.mjs <web build folder> [test name filter]
+// The real-time tests load site-probe/, the players' page with the tests'
+// probes (tests/web/probe.cpp); the replays site-replay/.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {fileURLToPath} from 'node:url';
 import {devices} from 'playwright-core';
+import {CMD, PF_TITLE, cellMiddle, check, click, field, openGame, point, root, waitFor} from './common.mjs';
 import {launch, launchPersistent, serve, waitStarted} from './harness.mjs';
 import {deliver, parseScript, playReplay} from './replays.mjs';
+import * as records from './records.mjs';
+import * as updates from './updates.mjs';
+import * as phone from './phone.mjs';
+import * as light from './light.mjs';
 import {sharingTests} from './sharing.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '../..');
 const webBuild = path.resolve(process.argv[2] || path.join(root, 'build-web'));
 const filter = process.argv[3] ? new RegExp(process.argv[3]) : null;
-// TINDARA_WEB_PORT moves the servers, so that two checkouts can run the tests at once.
+// TINDARA_WEB_PORT moves the servers, so that two checkouts can run the tests
+// at once: it and the next nine ports (measure.mjs takes the ten after).
 const PORT_BASE = Number(process.env.TINDARA_WEB_PORT || 8671);
 const REPLAY_PORT = PORT_BASE;
 const SITE_PORT = PORT_BASE + 1;
-const CMD = {new: [18, 281], about: [64, 281], exit: [110, 281]};
+const PROBE_PORT = PORT_BASE + 2;
 
 const tests = [];
 function test(name, body) { tests.push({name, body}); }
 
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-async function waitFor(what, probe, timeoutMs = 10000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await probe();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-}
-
-// Client point of the middle of screen pixel (x, y) of the 240 x 294 screen.
-async function point(page, x, y) {
-  const r = await page.evaluate(() => {
-    const b = document.getElementById('screen').getBoundingClientRect();
-    return {left: b.left, top: b.top, width: b.width, height: b.height};
-  });
-  return {x: r.left + (x + 0.5) * r.width / 240, y: r.top + (y + 0.5) * r.height / 294};
-}
-const cellMiddle = (col, row) => [4 + 24 * col + 12, 4 + 32 * row + 16];
-
-async function click(page, x, y) {
-  const p = await point(page, x, y);
-  await page.mouse.click(p.x, p.y);
-}
-
-const field = (page, which) => page.evaluate((w) => window.tindara.field(w), which);
-const FIELD = {flags: 0, score: 1, highScore: 2, stage: 3, selection: 4, swapPhase: 5, inputLocked: 6};
-const PF_TITLE = 0x001;
-
-async function openGame(context, url) {
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  page.errors = errors;
-  await page.goto(url);
-  await waitStarted(page);
-  return page;
-}
-
-// Presses New until the fresh deal needs settling (a deal with runs in it),
-// with the page logging every entry; returns that New entry's log line.
-async function newGameThatSettles(page) {
-  await page.evaluate(() => { window.tindara.stats.log = []; });
-  for (let attempt = 0; attempt < 20; ++attempt) {
-    const before = await page.evaluate(() => window.tindara.stats.suspended);
-    await click(page, ...CMD.new);
-    await page.evaluate(() => window.tindara.idle());
-    const entry = await page.evaluate((b) => {
-      const s = window.tindara.stats;
-      if (s.suspended === b) return null;
-      return s.log.filter((e) => e.name === 'WebPointer' && e.args[0] === 2).pop();
-    }, before);
-    if (entry) return entry;
-  }
-  throw new Error('no fresh deal needed settling in 20 games');
-}
+// What the test groups share: the sites' servers and one browser, started
+// when a test first asks for them.
+const servers = {};
+const sitePorts = {'site': SITE_PORT, 'site-probe': PROBE_PORT};
+let browser = null;
+const scratchRoot = fs.mkdtempSync(path.join(os.tmpdir(), 'tindara-web-tests-'));
+const env = {
+  build: (name) => path.join(webBuild, name),
+  async site(name) {
+    servers[name] = servers[name] || await serve(path.join(webBuild, name), sitePorts[name]);
+    return servers[name];
+  },
+  async browser() {
+    browser = browser || await launch();
+    return browser;
+  },
+  port: (n) => PORT_BASE + n,
+  scratch: (name) => path.join(scratchRoot, name),
+};
 
 // --- the replays ------------------------------------------------------------------
 const replayDir = path.join(root, 'tests/replays');
@@ -98,18 +62,16 @@ for (const file of fs.readdirSync(replayDir).filter((f) => f.endsWith('.script')
 }
 
 // --- in real time -----------------------------------------------------------------
-let site = null;
-let browser = null;
 async function realTime() {
-  site = site || await serve(path.join(webBuild, 'site'), SITE_PORT);
-  browser = browser || await launch();
-  return browser.newContext({viewport: {width: 480, height: 588}});
+  await env.site('site-probe');
+  return (await env.browser()).newContext({viewport: {width: 480, height: 588}});
 }
+const probeUrl = () => servers['site-probe'].url;
 
 test('settle_shows_its_pictures_and_queues_a_tap', async () => {
   const context = await realTime();
   try {
-    const page = await openGame(context, site.url + '?nosw');
+    const page = await openGame(context, probeUrl() + '?nosw');
     // The tap goes in while the deal settles; it must land after, on the board.
     await page.evaluate(() => { window.tindara.stats.log = []; });
     let entry = null;
@@ -143,7 +105,7 @@ test('settle_shows_its_pictures_and_queues_a_tap', async () => {
     check(seen.early === null, `an entry ran inside the settle: ${JSON.stringify(seen.early)}`);
     check(seen.tap !== null, 'the tap made during the settle never reached the game after it');
     await waitFor('the tap to select its cell', async () =>
-      (await field(page, FIELD.selection)) === (tapped[0] | tapped[1] << 8));
+      (await field(page, 'selection')) === (tapped[0] | tapped[1] << 8));
     check(page.errors.length === 0, `page error: ${page.errors[0]}`);
   } finally {
     await context.close();
@@ -153,7 +115,7 @@ test('settle_shows_its_pictures_and_queues_a_tap', async () => {
 test('about_box_over_running_play', async () => {
   const context = await realTime();
   try {
-    const page = await openGame(context, site.url + '?nosw');
+    const page = await openGame(context, probeUrl() + '?nosw');
     await click(page, ...CMD.about);
     await waitFor('the about box', () => page.evaluate(() => window.tindara.call('WebAboutOpen')));
     // Full screen over the game area: its caption bar in the handheld's blue
@@ -172,7 +134,7 @@ test('about_box_over_running_play', async () => {
     check(ticks >= 40, `${ticks} frames ran in a second under the box`);
     // Modal: the soft keys do nothing while it is open; OK closes it.
     await click(page, ...CMD.new);
-    check(((await field(page, FIELD.flags)) & PF_TITLE) !== 0, 'New went through the about box');
+    check(((await field(page, 'flags')) & PF_TITLE) !== 0, 'New went through the about box');
     await click(page, 222, 13);  // OK
     await waitFor('the box to close', async () => !(await page.evaluate(() => window.tindara.call('WebAboutOpen'))));
     // Ctrl+A opens it, Escape closes it.
@@ -188,14 +150,14 @@ test('about_box_over_running_play', async () => {
 test('keyboard_play', async () => {
   const context = await realTime();
   try {
-    const page = await openGame(context, site.url + '?nosw');
+    const page = await openGame(context, probeUrl() + '?nosw');
     await page.keyboard.press('F2');
-    await waitFor('F2 to start a game', async () => ((await field(page, FIELD.flags)) & PF_TITLE) === 0);
+    await waitFor('F2 to start a game', async () => ((await field(page, 'flags')) & PF_TITLE) === 0);
     await page.evaluate(() => window.tindara.idle());
-    await waitFor('input to unlock', async () => (await field(page, FIELD.inputLocked)) === 0);
+    await waitFor('input to unlock', async () => (await field(page, 'inputLocked')) === 0);
     // The first arrow shows the cursor at (3, 3); two more take it to (4, 2).
     for (const key of ['ArrowRight', 'ArrowRight', 'ArrowUp', 'Enter']) await page.keyboard.press(key);
-    await waitFor('Enter to select (4, 2)', async () => (await field(page, FIELD.selection)) === (4 | 2 << 8));
+    await waitFor('Enter to select (4, 2)', async () => (await field(page, 'selection')) === (4 | 2 << 8));
     // M mutes: from then on the output plays silence while sounds go on.
     check(!(await page.evaluate(() => window.tindara.call('WebMuted'))), 'muted from the start');
     await page.keyboard.press('m');
@@ -212,9 +174,9 @@ test('keyboard_play', async () => {
 
 test('touch_taps_and_drag_swap_on_a_phone', async () => {
   await realTime();
-  const context = await browser.newContext({...devices['Pixel 5']});
+  const context = await (await env.browser()).newContext({...devices['Pixel 5']});
   try {
-    const page = await openGame(context, site.url + '?nosw');
+    const page = await openGame(context, probeUrl() + '?nosw');
     const fit = await page.evaluate(() => {
       const r = document.getElementById('screen').getBoundingClientRect();
       return {width: r.width, height: r.height, top: r.top, left: r.left, innerWidth, innerHeight,
@@ -232,9 +194,10 @@ test('touch_taps_and_drag_swap_on_a_phone', async () => {
       await page.touchscreen.tap(p.x, p.y);
     };
     await tap(...CMD.new);
-    await waitFor('New by touch', async () => ((await field(page, FIELD.flags)) & PF_TITLE) === 0);
+    await waitFor('New by touch', async () => ((await field(page, 'flags')) & PF_TITLE) === 0);
     await page.evaluate(() => window.tindara.idle());
-    await waitFor('input to unlock', async () => (await field(page, FIELD.inputLocked)) === 0);
+    await waitFor('input to unlock', async () => (await field(page, 'inputLocked')) === 0);
+    await waitFor('the sounds to be converted', () => page.evaluate(() => window.tindaraAudio.framesToConvert() === 0));
     // Two taps on neighbours swap them (the swap may turn back; it starts).
     let swaps = await page.evaluate(() => window.tindara.stats.swaps);
     await tap(...cellMiddle(2, 2));
@@ -243,8 +206,8 @@ test('touch_taps_and_drag_swap_on_a_phone', async () => {
     await waitFor('a swap by two taps', async () => (await page.evaluate(() => window.tindara.stats.swaps)) > swaps);
     // Its sound reaches the output (the worklet counts what it plays).
     await waitFor('the swap to be heard', () => page.evaluate(() => window.tindaraAudio.soundedFrames() > 0));
-    await waitFor('the swap to end', async () => (await field(page, FIELD.swapPhase)) === 0 &&
-                                                 (await field(page, FIELD.inputLocked)) === 0);
+    await waitFor('the swap to end', async () => (await field(page, 'swapPhase')) === 0 &&
+                                                 (await field(page, 'inputLocked')) === 0);
     await page.evaluate(() => window.tindara.idle());
     // A drag from a cell onto its neighbour below.
     swaps = await page.evaluate(() => window.tindara.stats.swaps);
@@ -308,16 +271,16 @@ test('a_game_pad_plays_a_swap_and_opens_and_closes_the_about_box', async () => {
   const context = await realTime();
   try {
     await context.addInitScript(installFakePad);
-    const page = await openGame(context, site.url + '?nosw');
+    const page = await openGame(context, probeUrl() + '?nosw');
     // Start shows the pad to the page and is New at once.
     await padPress(page, PAD.start);
-    await waitFor('Start to start a game', async () => ((await field(page, FIELD.flags)) & PF_TITLE) === 0);
-    await waitFor('input to unlock', async () => (await field(page, FIELD.inputLocked)) === 0);
+    await waitFor('Start to start a game', async () => ((await field(page, 'flags')) & PF_TITLE) === 0);
+    await waitFor('input to unlock', async () => (await field(page, 'inputLocked')) === 0);
     // The first press shows the highlight at (3, 3); Right takes it to (4, 3).
     for (const b of [PAD.right, PAD.right, PAD.a]) await padPress(page, b);
-    await waitFor('A to select (4, 3)', async () => (await field(page, FIELD.selection)) === (4 | 3 << 8));
+    await waitFor('A to select (4, 3)', async () => (await field(page, 'selection')) === (4 | 3 << 8));
     await padPress(page, PAD.b);
-    await waitFor('B to let go of it', async () => ((await field(page, FIELD.selection)) & 0xFF) === 99);
+    await waitFor('B to let go of it', async () => ((await field(page, 'selection')) & 0xFF) === 99);
     const swaps = await page.evaluate(() => window.tindara.stats.swaps);
     for (const b of [PAD.a, PAD.down, PAD.a]) await padPress(page, b);
     await waitFor('a swap by pad', async () => (await page.evaluate(() => window.tindara.stats.swaps)) > swaps);
@@ -326,7 +289,7 @@ test('a_game_pad_plays_a_swap_and_opens_and_closes_the_about_box', async () => {
     await waitFor('Back to open the about box', () => page.evaluate(() => window.tindara.call('WebAboutOpen')));
     await padPress(page, PAD.a);
     await waitFor('A to close it', async () => !(await page.evaluate(() => window.tindara.call('WebAboutOpen'))));
-    check(((await field(page, FIELD.flags)) & PF_TITLE) === 0, 'the game stopped');
+    check(((await field(page, 'flags')) & PF_TITLE) === 0, 'the game stopped');
     check(page.errors.length === 0, `page error: ${page.errors[0]}`);
   } finally {
     await context.close();
@@ -336,7 +299,7 @@ test('a_game_pad_plays_a_swap_and_opens_and_closes_the_about_box', async () => {
 test('the_mute_is_kept_from_one_visit_to_the_next', async () => {
   const context = await realTime();
   try {
-    const page = await openGame(context, site.url + '?nosw');
+    const page = await openGame(context, probeUrl() + '?nosw');
     const muted = () => page.evaluate(() => window.tindara.call('WebMuted'));
     check(!(await muted()), 'a first visit starts muted');
     await page.keyboard.press('m');
@@ -445,9 +408,9 @@ test('a_refused_wake_lock_is_asked_once_and_the_game_plays_on', async () => {
   const context = await realTime();
   try {
     await context.addInitScript(installWakeLockStub, true);
-    const page = await openGame(context, site.url + '?nosw');
+    const page = await openGame(context, probeUrl() + '?nosw');
     await page.keyboard.press('F2');
-    await waitFor('F2 to start a game', async () => ((await field(page, FIELD.flags)) & PF_TITLE) === 0);
+    await waitFor('F2 to start a game', async () => ((await field(page, 'flags')) & PF_TITLE) === 0);
     await page.waitForTimeout(500);
     const ticks = await page.evaluate(() => window.tindara.stats.entries);
     await page.waitForTimeout(300);
@@ -468,47 +431,44 @@ function scoreFileBytes(score) {
   return Array.from(bytes);
 }
 
-async function storedScore(page) {
-  return page.evaluate(() => window.tindara.idle().then(() => {
-    try {
-      const b = window.tindara.game.FS.readFile('/tindara/tindara.dat');
-      const score = b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24;
-      const check = (b[4] | b[5] << 8 | b[6] << 16 | b[7] << 24) >>> 0;
-      return check === ((0x54494E44 - score) >>> 0) ? score : -1;
-    } catch (e) {
-      return null;
-    }
-  }));
-}
+const storedScore = (page) => page.evaluate(() => window.tindara.idle()).then(() => records.storedBest(page));
 
 test('best_score_survives_reload_and_browser_restart', async () => {
-  site = site || await serve(path.join(webBuild, 'site'), SITE_PORT);
+  await env.site('site-probe');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tindara-profile-'));
   try {
     let context = await launchPersistent(profile, {viewport: {width: 480, height: 588}});
-    let page = await openGame(context, site.url + '?nosw');
+    let page = await openGame(context, probeUrl() + '?nosw');
     check(await storedScore(page) === null, 'a fresh browser already had a score file');
-    check(await field(page, FIELD.highScore) === 100, 'a fresh browser did not start with the default 100');
+    check(await field(page, 'highScore') === 100, 'a fresh browser did not start with the default 100');
     // Exit saves once; the browser is closed right after.
     await click(page, ...CMD.exit);
     await page.waitForSelector('#ended:not([hidden])');
     await context.close();
     context = await launchPersistent(profile, {viewport: {width: 480, height: 588}});
-    page = await openGame(context, site.url + '?nosw');
+    page = await openGame(context, probeUrl() + '?nosw');
     check(await storedScore(page) === 100, 'the score saved by Exit did not survive a browser restart');
-    // A best score in the database is the one the game starts with after a reload.
+    // A best score in the database, stored as the page's earlier versions
+    // stored it (Emscripten's IDBFS: the file's bytes as an Int8Array), is
+    // the one the game starts with after a reload.
     await page.evaluate((bytes) => new Promise((resolve, reject) => {
-      const FS = window.tindara.game.FS;
-      FS.writeFile('/tindara/tindara.dat', new Uint8Array(bytes));
-      FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
+      const open = indexedDB.open('/tindara');
+      open.onsuccess = () => {
+        const tx = open.result.transaction('FILE_DATA', 'readwrite');
+        tx.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33188, contents: new Int8Array(bytes)},
+                                        '/tindara/tindara.dat');
+        tx.oncomplete = () => { open.result.close(); resolve(); };
+        tx.onerror = () => reject(tx.error);
+      };
+      open.onerror = () => reject(open.error);
     }), scoreFileBytes(4321));
     await page.reload();
     await waitStarted(page);
-    check(await field(page, FIELD.highScore) === 4321, 'the stored best score was not loaded after a reload');
+    check(await field(page, 'highScore') === 4321, 'the stored best score was not loaded after a reload');
     await context.close();
     context = await launchPersistent(profile, {viewport: {width: 480, height: 588}});
-    page = await openGame(context, site.url + '?nosw');
-    check(await field(page, FIELD.highScore) === 4321, 'the best score did not survive a browser restart');
+    page = await openGame(context, probeUrl() + '?nosw');
+    check(await field(page, 'highScore') === 4321, 'the best score did not survive a browser restart');
     await context.close();
   } finally {
     fs.rmSync(profile, {recursive: true, force: true});
@@ -521,13 +481,12 @@ test('refused_storage_still_plays', async () => {
     await context.addInitScript(() => {
       Object.defineProperty(window, 'indexedDB', {get() { throw new DOMException('refused', 'SecurityError'); }});
     });
-    const page = await openGame(context, site.url + '?nosw');
-    check(await field(page, FIELD.highScore) === 100, 'the default best score is not there');
-    const note = await page.evaluate(() => !document.getElementById('note').hidden &&
-                                           document.getElementById('note').textContent);
+    const page = await openGame(context, probeUrl() + '?nosw');
+    check(await field(page, 'highScore') === 100, 'the default best score is not there');
+    const note = await page.evaluate(() => document.getElementById('messages').textContent);
     check(typeof note === 'string' && /best score/.test(note), `no plain message: ${note}`);
     await click(page, ...CMD.new);
-    await waitFor('a game without storage', async () => ((await field(page, FIELD.flags)) & PF_TITLE) === 0);
+    await waitFor('a game without storage', async () => ((await field(page, 'flags')) & PF_TITLE) === 0);
     check(page.errors.length === 0, `page error: ${page.errors[0]}`);
   } finally {
     await context.close();
@@ -537,7 +496,7 @@ test('refused_storage_still_plays', async () => {
 test('exit_then_play_again', async () => {
   const context = await realTime();
   try {
-    const page = await openGame(context, site.url + '?nosw');
+    const page = await openGame(context, probeUrl() + '?nosw');
     await page.evaluate(() => { window.tindara.stats.log = []; });
     await click(page, ...CMD.exit);
     await page.waitForSelector('#ended:not([hidden])');
@@ -548,7 +507,7 @@ test('exit_then_play_again', async () => {
     check(await storedScore(page) === 100, 'Exit did not save the best score');
     await Promise.all([page.waitForNavigation(), page.click('#again')]);
     await waitStarted(page);
-    check(((await field(page, FIELD.flags)) & PF_TITLE) !== 0, 'playing again did not show the title');
+    check(((await field(page, 'flags')) & PF_TITLE) !== 0, 'playing again did not show the title');
   } finally {
     await context.close();
   }
@@ -557,13 +516,13 @@ test('exit_then_play_again', async () => {
 test('starts_offline_through_the_service_worker', async () => {
   const context = await realTime();
   try {
-    const page = await openGame(context, site.url);
+    const page = await openGame(context, probeUrl());
     await page.evaluate(() => navigator.serviceWorker.ready);
     await context.setOffline(true);
     await page.reload();
     await waitStarted(page);
     await click(page, ...CMD.new);
-    await waitFor('an offline game', async () => ((await field(page, FIELD.flags)) & PF_TITLE) === 0);
+    await waitFor('an offline game', async () => ((await field(page, 'flags')) & PF_TITLE) === 0);
     const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
     check(controlled, 'the offline page was not served by the service worker');
   } finally {
@@ -574,10 +533,15 @@ test('starts_offline_through_the_service_worker', async () => {
 // --- replays: shared, watched, verified (sharing.mjs) ------------------------------
 sharingTests({
   test, check, waitFor, root,
-  site: async () => (site = site || await serve(path.join(webBuild, 'site'), SITE_PORT)),
+  site: () => env.site('site-probe'),
   replaySite: async () => (replayServer = replayServer || await serve(path.join(webBuild, 'site-replay'), REPLAY_PORT)),
-  browser: async () => (browser = browser || await launch()),
+  browser: () => env.browser(),
 });
+
+records.define(test, env);
+updates.define(test, env);
+phone.define(test, env);
+light.define(test, env);
 
 // --- run ------------------------------------------------------------------------------
 let passed = 0;
@@ -597,6 +561,7 @@ for (const {name, body} of tests) {
 if (replayBrowser) await replayBrowser.close();
 if (browser) await browser.close();
 if (replayServer) replayServer.stop();
-if (site) site.stop();
+for (const server of Object.values(servers)) server.stop();
+fs.rmSync(scratchRoot, {recursive: true, force: true});
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

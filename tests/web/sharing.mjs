@@ -41,7 +41,7 @@ export function sharingTests({test, check, waitFor, site, replaySite, browser: l
     await page.waitForFunction(() => window.tindara && window.tindara.stats.entries > 2, null, {timeout: 15000});
     return page;
   }
-  const field = (page, which) => page.evaluate((w) => window.tindara.field(w), which);
+  const field = (page, which) => page.evaluate((w) => window.tindara.call('WebProbeField', [w]), which);
   const watchState = (page) => page.evaluate(() => window.tindara.call('WebWatchState'));
   const watchFrame = (page) => page.evaluate(() => window.tindara.game._WebWatchFrame());
 
@@ -117,22 +117,22 @@ export function sharingTests({test, check, waitFor, site, replaySite, browser: l
         return over !== null;
       }, 200000);
       await waitFor('Share this game', () => page.isVisible('#replay-share'), 20000);
-      const bytes = await page.evaluate(() => Array.from(window.tindaraHooks.lastGame()));
+      const bytes = await page.evaluate(() => Array.from(window.tindara.replays.lastGame()));
       const claimed = header(bytes);
       check(claimed.score === over.score && claimed.stage === over.stage,
             `the replay claims stage ${claimed.stage} score ${claimed.score}, the game ended at ` +
             `stage ${over.stage} score ${over.score}`);
       // The link it shares.
       await page.click('#replay-share');
-      await waitFor('the link copied', () => page.evaluate(() => window.tindaraReplayStats &&
-                                                                window.tindaraReplayStats.way !== ''));
-      const stats = await page.evaluate(() => window.tindaraReplayStats);
+      await waitFor('the link copied', () => page.evaluate(() => window.tindara.replays.shared &&
+                                                                window.tindara.replays.shared.way !== ''));
+      const stats = await page.evaluate(() => window.tindara.replays.shared);
       check(stats.way === 'clipboard', `the link went by ${stats.way}`);
       const link = await page.evaluate(() => navigator.clipboard.readText());
       check(link.endsWith('#replay=' + base64Url(bytes)), 'the link does not hold the game\'s replay');
       check(link.startsWith((await site()).url) && link.includes('#replay='), `not a link to the page: ${link}`);
       // Too long for a link, it is offered as a file.
-      await page.evaluate(() => { window.tindaraReplayLinkLimit = 100; });
+      await page.evaluate(() => { window.tindara.options.linkLimit = 100; });
       const [download] = await Promise.all([page.waitForEvent('download'), page.click('#replay-share')]);
       check(download.suggestedFilename() === `tindara-${over.score}.tindara-replay`,
             `the file is named ${download.suggestedFilename()}`);
@@ -224,8 +224,8 @@ export function sharingTests({test, check, waitFor, site, replaySite, browser: l
         ['not base64', '%%%', /does not hold a game Tindara can play: it is damaged/],
       ]) {
         const page = await openPage(context, (await site()).url + '?nosw#replay=' + fragment);
-        await waitFor(`the message for ${what}`, () => page.isVisible('#note'));
-        const note = await page.textContent('#note');
+        await waitFor(`the message for ${what}`, () => page.isVisible('#messages'));
+        const note = await page.textContent('#messages');
         check(says.test(note), `${what}: the page said "${note}"`);
         check((await watchState(page)) === 0, `${what}: the page watches something`);
         check(await page.evaluate(() => location.hash) === '', `${what}: the broken replay stays in the address`);
@@ -251,9 +251,9 @@ export function sharingTests({test, check, waitFor, site, replaySite, browser: l
       await waitFor('the end of watching', async () => (await watchState(page)) === 0);
       // A file that is no replay: said, and the game goes on.
       await page.setInputFiles('#replay-file', {name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('hi')});
-      await waitFor('the message', () => page.isVisible('#note'));
-      check(/notes\.txt does not hold a game Tindara can play/.test(await page.textContent('#note')),
-            `said: ${await page.textContent('#note')}`);
+      await waitFor('the message', () => page.isVisible('#messages'));
+      check(/notes\.txt does not hold a game Tindara can play/.test(await page.textContent('#messages')),
+            `said: ${await page.textContent('#messages')}`);
       check((await watchState(page)) === 0, 'a text file is watched');
       check(page.errors.length === 0, `page error: ${page.errors[0]}`);
     } finally {

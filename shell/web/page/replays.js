@@ -8,16 +8,14 @@
 // a replay file dropped on the page or chosen ("Open a replay") plays in
 // the page: a tap on the picture or Space pauses, 4x (or Right, F) runs it
 // four times as fast, Play (or Escape) ends it for a game of one's own.
-// page.js calls the hooks of window.tindaraHooks; this file has no game of its own.
-'use strict';
-(() => {
-  // Past this a link is offered as a file: links this long still open from
-  // most places that carry links, and a game this long is over ten minutes.
-  const LINK_LIMIT = 8000;
-  const FAST = 4;
-  const GAME_AREA_ROWS = 268;
+// The part takes the keys, the taps on the picture and the frame timer's
+// ticks while a replay is watched.
+// Past this a link is offered as a file: links this long still open from
+// most places that carry links, and a game this long is over ten minutes.
+const LINK_LIMIT = 8000;
+const FAST = 4;
 
-  let page = null;  // {game, call, idle, say} from page.js
+function startReplays(page) {
   const state = {watching: 0, paused: false, speed: 1, kept: 0, last: null, lastScore: 0, name: ''};
   const panel = document.getElementById('replay');
   const buttons = {
@@ -97,14 +95,14 @@
   async function open(bytes, where) {
     const size = page.game._WebReplayBufferSize();
     if (bytes.length > size) {
-      page.say(where + ' does not hold a game Tindara can play: it is larger than ' + (size >> 10) + ' KiB.');
+      page.say(where + ' does not hold a game Tindara can play: it is larger than ' + (size >> 10) + ' KiB.', true);
       return false;
     }
     await page.idle();
     page.game.HEAPU8.set(bytes, page.game._WebReplayBuffer());
     if (!(await page.call('WebWatchOpen', [bytes.length]))) {
       page.say(where + ' does not hold a game Tindara can play: ' + page.game.UTF8ToString(page.game._WebWatchError()) +
-               '.');
+               '.', true);
       return false;
     }
     return true;
@@ -115,7 +113,7 @@
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
     } catch (e) {
-      page.say('The file ' + file.name + ' could not be read.');
+      page.say('The file ' + file.name + ' could not be read.', true);
       return;
     }
     if (state.watching !== 0) await endWatching();
@@ -133,9 +131,10 @@
     if (state.last === null) return;
     const bytes = state.last;
     const link = location.origin + location.pathname + '#replay=' + toBase64Url(bytes);
-    const stats = window.tindaraReplayStats = {bytes: bytes.length, link: link.length, way: ''};
+    // What was offered, and how (the tests read it).
+    const stats = page.replays.shared = {bytes: bytes.length, link: link.length, way: ''};
     // (The tests lower the limit to see the file offered.)
-    if (link.length > (window.tindaraReplayLinkLimit || LINK_LIMIT)) {
+    if (link.length > (page.options.linkLimit || LINK_LIMIT)) {
       // Too long for a link: a file to keep or send.
       const url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
       const a = document.createElement('a');
@@ -169,27 +168,97 @@
     }
   }
 
-  // --- the hooks page.js calls ---------------------------------------------------------
-  window.tindaraHooks = {
-    attach(parts) {
-      page = parts;
-      buttons.pause.addEventListener('click', () => togglePause());
-      buttons.fast.addEventListener('click', () => setSpeed(state.speed === FAST ? 1 : FAST));
-      buttons.play.addEventListener('click', () => endWatching());
-      buttons.share.addEventListener('click', () => share());
-      buttons.open.addEventListener('click', () => chooser.click());
-      chooser.addEventListener('change', () => {
-        if (chooser.files && chooser.files[0]) watchFile(chooser.files[0]);
-        chooser.value = '';
-      });
-      window.addEventListener('dragover', (event) => event.preventDefault());
-      window.addEventListener('drop', (event) => {
-        event.preventDefault();
-        const file = event.dataTransfer && event.dataTransfer.files && event.dataTransfer.files[0];
-        if (file) watchFile(file);
-      });
-    },
+  // --- wiring ------------------------------------------------------------------------
+  buttons.pause.addEventListener('click', () => togglePause());
+  buttons.fast.addEventListener('click', () => setSpeed(state.speed === FAST ? 1 : FAST));
+  buttons.play.addEventListener('click', () => endWatching());
+  buttons.share.addEventListener('click', () => share());
+  buttons.open.addEventListener('click', () => chooser.click());
+  chooser.addEventListener('change', () => {
+    if (chooser.files && chooser.files[0]) watchFile(chooser.files[0]);
+    chooser.value = '';
+  });
+  window.addEventListener('dragover', (event) => event.preventDefault());
+  window.addEventListener('drop', (event) => {
+    event.preventDefault();
+    const file = event.dataTransfer && event.dataTransfer.files && event.dataTransfer.files[0];
+    if (file) watchFile(file);
+  });
 
+  // The frame timer's ticks: none while paused, four times as many at 4x.
+  page.ticksFor = (count) => {
+    if (state.watching !== 1) return count;
+    return state.paused ? 0 : count * state.speed;
+  };
+
+  // Keys while watching are the watching's.
+  page.takeKey((event) => {
+    if (state.watching === 0) return false;
+    if (event.ctrlKey || event.altKey || event.metaKey) return false;
+    const key = event.key;
+    if (key === ' ' && !(event.target instanceof Element && event.target.closest('button'))) {
+      event.preventDefault();
+      if (!event.repeat && state.watching === 1) togglePause();
+      return true;
+    }
+    if (key === 'ArrowRight' || key === 'f' || key === 'F') {
+      event.preventDefault();
+      if (!event.repeat && state.watching === 1) setSpeed(state.speed === FAST ? 1 : FAST);
+      return true;
+    }
+    if (key === 'Escape') {
+      event.preventDefault();
+      endWatching();
+      return true;
+    }
+    // The cursor's keys would only reach a game that is not the player's.
+    return key.startsWith('Arrow') || key === 'Enter';
+  });
+
+  // A tap on the picture while watching pauses or plays on; the soft-key
+  // bar below it stays the game's (New ends the watching).
+  page.takePointer((x, y) => {
+    if (state.watching !== 1 || y >= AREA_ROWS) return false;
+    togglePause();
+    return true;
+  });
+
+  page.on('entry', () => {
+    const game = page.game;
+    const watching = page.status.watching || 0;
+    if (watching !== state.watching) {
+      if (watching === 3) {
+        page.say('The game watched went another way here (frame ' + game._WebWatchAstrayFrame() +
+                 '): it was made by a version of Tindara that plays differently.', true);
+      }
+      if (watching === 0) {
+        state.paused = false;
+        state.speed = 1;
+      }
+      state.watching = watching;
+      show();
+    }
+    const kept = game._WebReplayKept();
+    if (kept !== state.kept) {
+      state.kept = kept;
+      const at = game._WebReplayKeptBytes();
+      state.last = game.HEAPU8.slice(at, at + game._WebReplayKeptSize());
+      // The score its header holds (docs/replay-format.md): after the
+      // version's text, start, flags, frames and stage.
+      const view = new DataView(state.last.buffer);
+      state.lastScore = view.getUint32(13 + state.last[12] + 8, true);
+      show();
+    }
+  });
+
+  // For the tests: the last game's file, what the panel holds, the last share.
+  page.replays = {
+    lastGame: () => state.last,
+    state: () => ({...state, last: state.last !== null}),
+    shared: null,
+  };
+
+  return {
     // Before WebStart: a link's replay readied; 1 to start by watching it.
     async beforeStart() {
       const match = /^#replay=(.*)$/.exec(location.hash);
@@ -201,82 +270,12 @@
           state.watching = 1;
           watch = 1;
         } else {
-          if (bytes === null) page.say('This link does not hold a game Tindara can play: it is damaged.');
+          if (bytes === null) page.say('This link does not hold a game Tindara can play: it is damaged.', true);
           history.replaceState(null, '', location.pathname + location.search);
         }
       }
       show();
       return watch;
     },
-
-    // The frame timer's ticks: none while paused, four times as many at 4x.
-    ticks(count) {
-      if (state.watching !== 1) return count;
-      return state.paused ? 0 : count * state.speed;
-    },
-
-    // Keys while watching are the watching's.
-    key(event) {
-      if (state.watching === 0) return false;
-      if (event.ctrlKey || event.altKey || event.metaKey) return false;
-      const key = event.key;
-      if (key === ' ' && !(event.target instanceof Element && event.target.closest('button'))) {
-        event.preventDefault();
-        if (!event.repeat && state.watching === 1) togglePause();
-        return true;
-      }
-      if (key === 'ArrowRight' || key === 'f' || key === 'F') {
-        event.preventDefault();
-        if (!event.repeat && state.watching === 1) setSpeed(state.speed === FAST ? 1 : FAST);
-        return true;
-      }
-      if (key === 'Escape') {
-        event.preventDefault();
-        endWatching();
-        return true;
-      }
-      // The cursor's keys would only reach a game that is not the player's.
-      return key.startsWith('Arrow') || key === 'Enter';
-    },
-
-    // A tap on the picture while watching pauses or plays on; the soft-key
-    // bar below it stays the game's (New ends the watching).
-    pointer(x, y) {
-      if (state.watching !== 1 || y >= GAME_AREA_ROWS) return false;
-      togglePause();
-      return true;
-    },
-
-    afterEntry() {
-      const game = page.game;
-      const watching = game._WebWatchState();
-      if (watching !== state.watching) {
-        if (watching === 3) {
-          page.say('The game watched went another way here (frame ' + game._WebWatchAstrayFrame() +
-                   '): it was made by a version of Tindara that plays differently.');
-        }
-        if (watching === 0) {
-          state.paused = false;
-          state.speed = 1;
-        }
-        state.watching = watching;
-        show();
-      }
-      const kept = game._WebReplayKept();
-      if (kept !== state.kept) {
-        state.kept = kept;
-        const at = game._WebReplayKeptBytes();
-        state.last = game.HEAPU8.slice(at, at + game._WebReplayKeptSize());
-        // The score its header holds (docs/replay-format.md): after the
-        // version's text, start, flags, frames and stage.
-        const view = new DataView(state.last.buffer);
-        state.lastScore = view.getUint32(13 + state.last[12] + 8, true);
-        show();
-      }
-    },
-
-    // For the tests: the last game's file and what the panel holds.
-    lastGame() { return state.last; },
-    state() { return {...state, last: state.last !== null}; },
   };
-})();
+}
