@@ -12,6 +12,7 @@ import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import {storedBest} from './records.mjs';
 
 const PF_TITLE = 0x001;
 const PF_TIME_UP = 0x200;
@@ -255,6 +256,37 @@ export function sharingTests({test, check, waitFor, site, replaySite, browser: l
       check(/notes\.txt does not hold a game Tindara can play/.test(await page.textContent('#messages')),
             `said: ${await page.textContent('#messages')}`);
       check((await watchState(page)) === 0, 'a text file is watched');
+      check(page.errors.length === 0, `page error: ${page.errors[0]}`);
+    } finally {
+      await context.close();
+    }
+  });
+
+  // The page keeps a record the moment a game over makes one; a watched
+  // game's record is somebody else's (the fixture ends on 190, above the
+  // default best of 100).
+  test('a_watched_game_over_stores_no_record', async () => {
+    const claimed = header(fs.readFileSync(fixture));
+    check(claimed.score > 100, `the fixture scores ${claimed.score}, no record over the default`);
+    const browser = await launch();
+    const context = await browser.newContext({viewport: {width: 480, height: 700}});
+    try {
+      const page = await openPage(context, (await site()).url + '?nosw');
+      await page.setInputFiles('#replay-file', fixture);
+      await waitFor('watching the file', async () => (await watchState(page)) === 1);
+      await page.keyboard.press('f');
+      await waitFor('the game over watched', async () => ((await field(page, FIELD.flags)) & PF_TIME_UP) !== 0,
+                    claimed.frames * 16 / 3 + 60000);
+      await page.waitForTimeout(500);
+      await page.evaluate(() => window.tindara.idle());
+      const during = await storedBest(page);
+      check(during === null || during === 100, `the watched game over stored ${during}`);
+      await waitFor('the end of the game watched', async () => (await watchState(page)) === 2, 30000);
+      await page.click('#replay-play');
+      await waitFor('the player\'s own title', async () => (await watchState(page)) === 0);
+      await page.evaluate(() => window.tindara.idle());
+      const after = await storedBest(page);
+      check(after === null || after === 100, `after the watching the page holds ${after}`);
       check(page.errors.length === 0, `page error: ${page.errors[0]}`);
     } finally {
       await context.close();
