@@ -240,13 +240,19 @@ export function sharingTests({test, check, waitFor, site, replaySite, browser: l
     }
   });
 
+  // A fresh page that watches the fixture, chosen with "Open a replay".
+  async function watchFixture(context) {
+    const page = await openPage(context, (await site()).url + '?nosw');
+    await page.setInputFiles('#replay-file', fixture);
+    await waitFor('watching the file', async () => (await watchState(page)) === 1);
+    return page;
+  }
+
   test('a_replay_file_chosen_on_the_page_plays', async () => {
     const browser = await launch();
     const context = await browser.newContext({viewport: {width: 480, height: 700}});
     try {
-      const page = await openPage(context, (await site()).url + '?nosw');
-      await page.setInputFiles('#replay-file', fixture);
-      await waitFor('watching the file', async () => (await watchState(page)) === 1);
+      const page = await watchFixture(context);
       check(/desktop_game\.tindara-replay/.test(await page.textContent('#replay-caption')), 'the file is not named');
       await page.keyboard.press('Escape');
       await waitFor('the end of watching', async () => (await watchState(page)) === 0);
@@ -271,9 +277,7 @@ export function sharingTests({test, check, waitFor, site, replaySite, browser: l
     const browser = await launch();
     const context = await browser.newContext({viewport: {width: 480, height: 700}});
     try {
-      const page = await openPage(context, (await site()).url + '?nosw');
-      await page.setInputFiles('#replay-file', fixture);
-      await waitFor('watching the file', async () => (await watchState(page)) === 1);
+      const page = await watchFixture(context);
       await page.keyboard.press('f');
       await waitFor('the game over watched', async () => ((await field(page, FIELD.flags)) & PF_TIME_UP) !== 0,
                     claimed.frames * 16 / 3 + 60000);
