@@ -36,6 +36,7 @@ TEST(WebPageProtocol, ThePagesConstantsAreTheHosts) {
         {"PEN_DOWN", std::to_string(PEN_DOWN)},
         {"PEN_MOVE", std::to_string(PEN_MOVE)},
         {"PEN_UP", std::to_string(PEN_UP)},
+        {"PAD_STICK_RELEASE", std::to_string(PAD_STICK_RELEASE)},
         // (not "'" + a temporary string, on which GCC 12's -O3 for ARM64 warns falsely)
         {"DATA_DIR", std::string("'").append(WEB_DATA_DIRECTORY).append("'")},
     };

@@ -6,8 +6,9 @@
 // A pad's button index, and the bit WebPad takes for it (A, B, Back, Start,
 // then the d-pad's up, down, left and right).
 const PAD_BUTTONS = [[0, 1], [1, 2], [8, 4], [9, 8], [12, 16], [13, 32], [14, 64], [15, 128]];
-// How far the stick must lean (of 32767) to count as held.
-const PAD_STICK_HELD = 12000;
+// The game lets go of a stick's direction below this lean (of 32767): the
+// page tells it of the stick until then.
+const PAD_STICK_RELEASE = 12000;
 
 function startPads(page) {
   let held = false;
@@ -37,7 +38,7 @@ function startPads(page) {
     }
     const stickX = Math.max(-32768, Math.min(32767, Math.round(x * 32767)));
     const stickY = Math.max(-32768, Math.min(32767, Math.round(y * 32767)));
-    const nowHeld = buttons !== 0 || Math.abs(stickX) >= PAD_STICK_HELD || Math.abs(stickY) >= PAD_STICK_HELD;
+    const nowHeld = buttons !== 0 || Math.abs(stickX) >= PAD_STICK_RELEASE || Math.abs(stickY) >= PAD_STICK_RELEASE;
     if (nowHeld || held) page.call('WebPad', [buttons, stickX, stickY, Math.floor(now) | 0]);
     held = nowHeld;
   }
