@@ -29,7 +29,9 @@
 #   hostile_session.sh TINDARA_BINARY CASE [no-runtime-dir]
 #
 # With no-runtime-dir the program runs without XDG_RUNTIME_DIR, so its lock
-# and socket are in the shared /tmp/tindara-UID: such runs must not overlap.
+# and socket are in the shared /tmp/tindara-UID: such runs must not overlap,
+# within one CTest run (its RESOURCE_LOCK) nor between two test runs of the
+# machine (a lock file beside that folder).
 #
 # Exits 77 (skipped) when Xvfb or xdotool is missing. TINDARA_TEST_EMULATOR
 # (items joined by |) runs a cross build's program through its emulator.
@@ -56,6 +58,11 @@ fail() {
     [ -f "$work/app.log" ] && echo "program said: $(cat "$work/app.log")" >&2
     exit 1
 }
+
+if [ "$runtime" = no-runtime-dir ]; then
+    exec 9> "/tmp/tindara-$(id -u).tests-lock"
+    flock -w 100 9 || fail "another test run kept /tmp/tindara-$(id -u) for 100 s"
+fi
 
 screen=1024x768x24
 [ "$case" = small_display ] && screen=800x600x24
